@@ -1,0 +1,55 @@
+#pragma once
+// HTTPS requests on libcurl's multi interface, polled from the main loop: no threads in game code.
+// Every request gets exactly one answer, delivered from poll(), unless it was dropped first.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::net {
+
+struct HttpSettings {
+    long connectTimeoutMs = 10000;
+    long totalTimeoutMs = 20000;
+    // Extra CA bundle for tests; empty uses the system's.
+    std::string caFile;
+};
+
+struct HttpResponse {
+    bool isError = false;
+    long status = 0;          // HTTP status, 0 when none came
+    std::string body;         // the response text
+    std::string errorMessage; // why it failed, for the log
+};
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+using RequestId = std::uint64_t;
+using ResponseHandler = std::function<void(const HttpResponse&)>;
+
+// "a=1&b=x%20y": every name and value percent-encoded.
+std::string encodeForm(const FormFields& fields);
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // POSTs a form body; the answer arrives through the handler during a later poll().
+    RequestId post(const std::string& url, const FormFields& form, ResponseHandler onDone);
+    // Forgets a request: its answer never arrives.
+    void drop(RequestId id);
+    // Drives transfers and delivers finished answers; call once a frame.
+    void poll();
+    std::size_t pending() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine::net

@@ -1,0 +1,7 @@
+#include "game/foundation/velmar.hpp"
+
+namespace velmar {
+
+VelmarNamespace VELMAR;
+
+} // namespace velmar
