@@ -17,7 +17,7 @@ class TimerService {
 public:
     explicit TimerService(const Clock& clock) : clock_(clock) {}
 
-    // Calls `fire` every delayMs, `count` times (0 = endless). delayMs below 0 counts as 0.
+    // Calls `fire` every delayMs, `count` times (0 = endless; below 0 too). delayMs below 0 counts as 0.
     TimerId start(double delayMs, std::function<void()> fire, int count = 1);
     // Stops a timer; unknown or finished ids are ignored. Safe from inside its own callback.
     void cancel(TimerId id);
@@ -36,9 +36,11 @@ private:
         std::function<void()> fire;
         bool cancelled;
     };
+    void compact();
     const Clock& clock_;
     std::vector<Entry> entries_;
     TimerId nextId_ = 1;
+    bool updating_ = false;
 };
 
 } // namespace engine

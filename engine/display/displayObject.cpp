@@ -1,5 +1,8 @@
 #include "engine/display/displayObject.hpp"
 
+#include "engine/display/drawContext.hpp"
+#include "engine/display/mask.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -47,7 +50,9 @@ void DisplayObject::set(Property p, float value) {
 }
 
 Affine DisplayObject::localTransform() const {
-    return Affine::translation(x, y) * Affine::rotationDegrees(rotation) * Affine::scaling(xScale, yScale);
+    if (rotation == 0.0f) return {xScale, 0.0f, 0.0f, yScale, x, y};
+    const Affine r = Affine::rotationDegrees(rotation);
+    return {r.a * xScale, r.b * xScale, r.c * yScale, r.d * yScale, x, y};
 }
 
 Affine DisplayObject::worldTransform() const {
@@ -63,7 +68,13 @@ Vec2 DisplayObject::localToContent(Vec2 local) const { return worldTransform().a
 bool DisplayObject::hitTest(Vec2 content) const {
     const Vec2 local = contentToLocal(content);
     const Vec2 origin = boxOrigin();
-    return Rect{origin.x, origin.y, width(), height()}.contains(local);
+    if (!Rect{origin.x, origin.y, width(), height()}.contains(local)) return false;
+    // What a mask hides (this object's or a parent's) cannot be touched.
+    if (mask && maskCoverageAt(*this, content) <= 0.0f) return false;
+    for (auto p = parent(); p; p = p->parent()) {
+        if (p->mask && maskCoverageAt(*p, content) <= 0.0f) return false;
+    }
+    return true;
 }
 
 bool DisplayObject::isEffectivelyVisible() const {
@@ -183,7 +194,7 @@ Vec2 Group::boxOrigin() const {
 void Group::draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const {
     for (const auto& c : children_) {
         if (!c->isVisible || c->alpha <= 0.0f) continue;
-        c->draw(context, toContent * c->localTransform(), inheritedAlpha * c->alpha);
+        context.drawObject(*c, toContent * c->localTransform(), inheritedAlpha * c->alpha);
     }
 }
 

@@ -27,7 +27,7 @@ struct RenderSettings {
     bool resizable = true;
     // Image-set scale: 1, or 1.5 with the "-hdpi" files.
     float imageScale = 1.0f;
-    std::string imageSuffix;
+    std::string imageSuffix{};
 };
 
 class Renderer {
@@ -45,8 +45,12 @@ public:
     // The output was resized (window events); the visible rectangle stays as published.
     virtual void onResize(int width, int height) = 0;
     virtual RendererKind kind() const = 0;
+    // Output pixels per content unit at creation (the letterbox scale); texts and pictures can be
+    // prepared at this density (AssetStore::setTextScale).
+    virtual float pixelScale() const { return 1.0f; }
 };
 
+// A Window renderer that cannot open its window logs an error and falls back to Software.
 std::unique_ptr<Renderer> createRenderer(const RenderSettings& settings);
 
 } // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/app/launcher.hpp"
+
+#include "engine/app/replay.hpp"
+
+namespace engine {
+
+RuntimeSettings runtimeSettings(const ProgramOptions& options, RuntimeSettings base) {
+    if (options.headless) {
+        base.headless = true;
+        base.render.kind = options.screenshots.empty() ? RendererKind::Null : RendererKind::Software;
+    }
+    if (options.seed) base.seed = *options.seed;
+    return base;
+}
+
+int runProgram(Runtime& runtime, const ProgramOptions& options) {
+    const auto fail = [&](const std::string& text) {
+        runtime.logger().write(log::Level::Error, text);
+        return 1;
+    };
+
+    std::unique_ptr<ReplayFeeder> feeder;
+    if (options.replay) {
+        auto loaded = loadReplay(*options.replay);
+        if (!loaded.script) return fail(loaded.error);
+        feeder = std::make_unique<ReplayFeeder>(runtime, std::move(*loaded.script));
+    }
+
+    std::vector<ScreenshotRequest> timed;
+    std::vector<ScreenshotRequest> last;
+    for (const auto& s : options.screenshots) (s.atMs ? timed : last).push_back(s);
+    bool screenshotsOk = true;
+    const auto write = [&](const ScreenshotRequest& s) {
+        if (!runtime.screenshot(s.file)) {
+            runtime.logger().write(log::Level::Error, "could not write the screenshot " + s.file.string());
+            screenshotsOk = false;
+        }
+    };
+
+    runtime.run(options.frames, [&] {
+        const double now = runtime.sourceClock().nowMs();
+        std::erase_if(timed, [&](const ScreenshotRequest& s) {
+            if (*s.atMs > now + 1e-6) return false;
+            write(s);
+            return true;
+        });
+    });
+    for (const auto& s : timed) {
+        runtime.logger().write(log::Level::Error, "the run ended before the screenshot " + s.file.string() +
+                                                      " was due at " + std::to_string(*s.atMs) + " ms");
+        screenshotsOk = false;
+    }
+    for (const auto& s : last) write(s);
+    return screenshotsOk ? 0 : 1;
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Command-line options of the game executable. They are test tooling: headless runs, screenshots,
+// replays of recorded input, a fixed random seed.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct ScreenshotRequest {
+    std::filesystem::path file;
+    // The frame at (the first frame at or after) this run time; none = the last frame.
+    std::optional<double> atMs;
+};
+
+struct ProgramOptions {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::filesystem::path> replay;
+    bool help = false;
+};
+
+struct OptionsResult {
+    std::optional<ProgramOptions> options; // empty on error
+    std::string error;
+};
+
+// Parses the arguments after the program name.
+OptionsResult parseProgramOptions(std::span<const std::string_view> args);
+OptionsResult parseProgramOptions(int argc, const char* const* argv);
+// The usage text, naming the program.
+std::string usageText(std::string_view program);
+
+} // namespace engine

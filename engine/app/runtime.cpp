@@ -1,0 +1,160 @@
+#include "engine/app/runtime.hpp"
+
+#include "engine/input/sdlInput.hpp"
+
+#include <SDL.h>
+
+#include <random>
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<Clock> makeClock(bool headless) {
+    if (headless) return std::make_unique<ManualClock>();
+    return std::make_unique<RealClock>();
+}
+
+int validFrameRate(int fps) { return fps == 60 ? 60 : 30; }
+
+std::uint32_t seedFor(const RuntimeSettings& settings) {
+    if (settings.seed) return *settings.seed;
+    return std::random_device{}();
+}
+
+} // namespace
+
+Runtime::Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer)
+    : settings_(std::move(settings)), fps_(validFrameRate(settings_.framesPerSecond)),
+      ownedClock_(makeClock(settings_.headless)), sourceClock_(ownedClock_.get()),
+      manualClock_(dynamic_cast<ManualClock*>(ownedClock_.get())), clock_(*ownedClock_),
+      renderer_(std::move(renderer)), random_(seedFor(settings_)), timers_(clock_), tweens_(clock_),
+      stage_(Group::create()), touch_(stage_, &clock_),
+      scenes_(tweens_, logger_, renderer_ ? renderer_->visibleContentRect().w : 320.0f) {
+    stage_->name = "stage";
+    stage_->anchorX = 0.0f;
+    stage_->anchorY = 0.0f;
+    stage_->insert(scenes_.view());
+    if (!settings_.headless) {
+        sdlVideo_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        const auto toContent = [this](Vec2 pixel) { return renderer_ ? renderer_->outputToContent(pixel) : pixel; };
+        sdlInput_ = std::make_unique<SdlInput>(toContent, settings_.render.outputWidth, settings_.render.outputHeight);
+        lifecycleFilter_ = std::make_unique<LifecycleFilter>([this](AppInput a) { dispatch(a); }, mainQueue_);
+    }
+}
+
+Runtime::~Runtime() {
+    lifecycleFilter_.reset();
+    sdlInput_.reset();
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool Runtime::dispatch(const InputEvent& input) {
+    bool result = false;
+    if (const auto* t = std::get_if<TouchInput>(&input)) {
+        // While away nothing is touched; the suspend cancelled what was live.
+        if (!isSuspended()) result = touch_.touch(t->phase, t->id, t->position);
+    } else if (const auto* k = std::get_if<KeyEvent>(&input)) {
+        result = events_.key(*k);
+    } else if (const auto* a = std::get_if<AppInput>(&input)) {
+        switch (*a) {
+        case AppInput::Suspend:
+            if (!isSuspended()) {
+                touch_.cancelAll();
+                clock_.pause();
+                result = events_.suspend();
+            }
+            break;
+        case AppInput::Resume:
+            if (isSuspended()) {
+                clock_.resume();
+                result = events_.resume();
+            }
+            break;
+        case AppInput::Quit:
+            events_.quit();
+            requestQuit();
+            result = true;
+            break;
+        }
+    } else if (const auto* r = std::get_if<ResizeEvent>(&input)) {
+        if (renderer_) renderer_->onResize(r->width, r->height);
+        events_.resize(*r);
+        result = true;
+    }
+    safePoint();
+    return result;
+}
+
+void Runtime::pollSdl() {
+    if (!sdlInput_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (const auto input = sdlInput_->translate(event)) dispatch(*input);
+    }
+}
+
+void Runtime::step() {
+    if (manualClock_) manualClock_->advance(frameMs());
+    ++frame_;
+
+    // Input and system events.
+    pollSdl();
+    inputHooks_.dispatch();
+    safePoint();
+
+    // Work handed over from other threads, and the services' completions.
+    mainQueue_.drain();
+    pollHooks_.dispatch();
+    safePoint();
+
+    if (isSuspended()) return;
+
+    const double now = clock_.nowMs();
+    const FrameEvent event{frame_, now, frame_ == 1 ? 0.0 : now - lastFrameMs_};
+    lastFrameMs_ = now;
+
+    timers_.update();
+    safePoint();
+    tweens_.update();
+    safePoint();
+    spriteAnimator_->update(now);
+    safePoint();
+    enterFrame_.dispatch(event);
+    safePoint();
+    if (particlesHook_) particlesHook_(event);
+    safePoint();
+    if (renderer_) {
+        renderer_->render(*stage_);
+        drawn_ = true;
+    }
+}
+
+void Runtime::run(std::optional<std::uint64_t> maxFrames, const std::function<void()>& afterFrame) {
+    std::uint64_t ran = 0;
+    double nextFrame = sourceClock_->nowMs();
+    while (!quitRequested_ && (!maxFrames || ran < *maxFrames)) {
+        step();
+        ++ran;
+        if (afterFrame) afterFrame();
+        if (manualClock_) continue; // headless: as fast as possible
+        nextFrame += frameMs();
+        const double now = sourceClock_->nowMs();
+        if (nextFrame > now) {
+            SDL_Delay(static_cast<Uint32>(nextFrame - now));
+        } else if (now - nextFrame > frameMs()) {
+            nextFrame = now; // far behind (a long frame, a debugger): do not race to catch up
+        }
+    }
+}
+
+bool Runtime::screenshot(const std::filesystem::path& file) {
+    if (!renderer_) return false;
+    if (!drawn_) {
+        renderer_->render(*stage_);
+        drawn_ = true;
+    }
+    return renderer_->screenshot(file);
+}
+
+} // namespace engine

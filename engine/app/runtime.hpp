@@ -1,0 +1,155 @@
+#pragma once
+// The runtime: one thread, one loop. It owns the clock, the stage, the renderer and every per-frame
+// service. Each frame, in order: input and system events; the main queue and the poll hooks (audio
+// completions, HTTP, native dialogs); engine timers; tweens; sprite animation; the enterFrame listeners;
+// the particles hook; drawing. Scene changes asked for during any of these run right after it.
+// While the application is suspended only input, the main queue and the poll hooks run, and the
+// engine's time stands still.
+
+#include "engine/core/clock.hpp"
+#include "engine/core/listeners.hpp"
+#include "engine/core/mainQueue.hpp"
+#include "engine/core/pausableClock.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/timers.hpp"
+#include "engine/core/tweens.hpp"
+#include "engine/display/renderer.hpp"
+#include "engine/display/sprite.hpp"
+#include "engine/input/appEvents.hpp"
+#include "engine/input/inputEvent.hpp"
+#include "engine/input/touch.hpp"
+#include "engine/log/logger.hpp"
+#include "engine/scene/sceneManager.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+class SdlInput;
+class LifecycleFilter;
+
+struct RuntimeSettings {
+    // 30 or 60; other values give 30.
+    int framesPerSecond = 30;
+    // No window and no SDL events: a manual clock moved by exactly one frame time per frame,
+    // frames as fast as they come.
+    bool headless = false;
+    RenderSettings render;
+    // The random generator's seed; without one it comes from the time.
+    std::optional<std::uint32_t> seed;
+};
+
+struct FrameEvent {
+    std::uint64_t frame = 0; // 1 for the first frame
+    double timeMs = 0.0;     // engine time
+    double deltaMs = 0.0;    // since the previous frame
+};
+
+class Runtime {
+public:
+    using FrameListener = std::function<void(const FrameEvent&)>;
+
+    // The renderer is made by the caller (see makeRuntime in launcher.hpp for the usual one).
+    Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The engine's time in ms: stands still while the application is suspended.
+    const Clock& clock() const { return clock_; }
+    // The clock underneath, suspended spans included (replays and timed screenshots use it).
+    const Clock& sourceClock() const { return *sourceClock_; }
+    // The manual clock of a headless runtime; null with the real clock.
+    ManualClock* manualClock() { return manualClock_; }
+
+    TimerService& timers() { return timers_; }
+    TweenService& tweens() { return tweens_; }
+    TouchManager& touch() { return touch_; }
+    SceneManager& scenes() { return scenes_; }
+    Random& random() { return random_; }
+    // Advances every playing sprite once a frame, after the tweens; sprites are made with it.
+    const std::shared_ptr<SpriteAnimator>& spriteAnimator() const { return spriteAnimator_; }
+    AppEvents& events() { return events_; }
+    MainQueue& mainQueue() { return mainQueue_; }
+    Renderer& renderer() { return *renderer_; }
+    const std::shared_ptr<Group>& stage() const { return stage_; }
+    const log::Logger& logger() const { return logger_; }
+    void setLogger(log::Logger logger) { logger_ = std::move(logger); }
+
+    int frameRate() const { return fps_; }
+    double frameMs() const { return 1000.0 / fps_; }
+    std::uint64_t frameCount() const { return frame_; }
+    bool isHeadless() const { return settings_.headless; }
+    const RuntimeSettings& settings() const { return settings_; }
+    // The visible rectangle in content units, as the renderer worked it out at creation.
+    Rect visibleContentRect() const { return renderer_->visibleContentRect(); }
+
+    // Per-frame ("enterFrame") listeners; safe to add and remove from inside a listener.
+    ListenerId addEnterFrame(FrameListener listener) { return enterFrame_.add(std::move(listener)); }
+    void removeEnterFrame(ListenerId id) { enterFrame_.remove(id); }
+    // Called every frame after the main queue (services poll their completions here).
+    ListenerId addPollHook(std::function<void()> hook) { return pollHooks_.add(std::move(hook)); }
+    void removePollHook(ListenerId id) { pollHooks_.remove(id); }
+    // Called every frame at the start of the input phase (replays feed their events here).
+    ListenerId addInputHook(std::function<void()> hook) { return inputHooks_.add(std::move(hook)); }
+    void removeInputHook(ListenerId id) { inputHooks_.remove(id); }
+    // The particle system's per-frame update, after the enterFrame listeners.
+    void setParticlesHook(FrameListener hook) { particlesHook_ = std::move(hook); }
+
+    // Handles one input event now, as the input phase does, then runs the scene changes it asked for.
+    // Answers whether it was claimed (a touch or key) or delivered (suspend, resume).
+    bool dispatch(const InputEvent& input);
+    bool suspend() { return dispatch(AppInput::Suspend); }
+    bool resume() { return dispatch(AppInput::Resume); }
+    bool isSuspended() const { return events_.isSuspended(); }
+
+    // Runs one frame (headless: the manual clock moves one frame time first).
+    void step();
+    // Runs frames until quit is asked for or `maxFrames` have run; with a real clock the frames are
+    // paced to the frame rate. `afterFrame` runs after each frame.
+    void run(std::optional<std::uint64_t> maxFrames = std::nullopt, const std::function<void()>& afterFrame = {});
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Writes the last drawn frame as PNG (draws one first when none was drawn yet); false when the
+    // renderer has nothing to write.
+    bool screenshot(const std::filesystem::path& file);
+
+private:
+    void pollSdl();
+    void safePoint() { scenes_.applyPending(); }
+
+    RuntimeSettings settings_;
+    int fps_;
+    log::Logger logger_;
+    std::unique_ptr<Clock> ownedClock_;
+    Clock* sourceClock_ = nullptr;
+    ManualClock* manualClock_ = nullptr;
+    PausableClock clock_;
+    std::unique_ptr<Renderer> renderer_;
+    MainQueue mainQueue_;
+    Random random_;
+    TimerService timers_;
+    TweenService tweens_;
+    std::shared_ptr<Group> stage_;
+    AppEvents events_;
+    TouchManager touch_;
+    SceneManager scenes_;
+    ListenerList<const FrameEvent&> enterFrame_;
+    ListenerList<> pollHooks_;
+    ListenerList<> inputHooks_;
+    FrameListener particlesHook_;
+    std::shared_ptr<SpriteAnimator> spriteAnimator_ = std::make_shared<SpriteAnimator>();
+    std::unique_ptr<SdlInput> sdlInput_;
+    std::unique_ptr<LifecycleFilter> lifecycleFilter_;
+    bool sdlVideo_ = false;
+    std::uint64_t frame_ = 0;
+    double lastFrameMs_ = 0.0;
+    bool quitRequested_ = false;
+    bool drawn_ = false;
+};
+
+} // namespace engine

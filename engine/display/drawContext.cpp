@@ -1,0 +1,329 @@
+#include "engine/display/drawContext.hpp"
+
+#include "engine/display/bitmap.hpp"
+#include "engine/display/displayLog.hpp"
+#include "engine/display/mask.hpp"
+#include "engine/display/render/textureCache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+std::uint8_t toByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(v + 0.5f);
+}
+
+SDL_FPoint toPoint(const Affine& m, float x, float y) {
+    return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
+}
+
+Vec2 normalized(Vec2 v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 1e-6f ? Vec2{v.x / len, v.y / len} : Vec2{0.0f, 0.0f};
+}
+
+} // namespace
+
+struct DrawContext::Scratch {
+    SDL_Texture* target = nullptr;
+    SDL_Texture* stream = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { release(); }
+    void release() {
+        if (target) SDL_DestroyTexture(target);
+        if (stream) SDL_DestroyTexture(stream);
+        target = stream = nullptr;
+        width = height = 0;
+    }
+    bool ensure(SDL_Renderer* renderer, int w, int h) {
+        if (target && stream && w <= width && h <= height) return true;
+        release();
+        const int cw = (std::max(w, 1) + 63) / 64 * 64;
+        const int ch = (std::max(h, 1) + 63) / 64 * 64;
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
+        stream = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
+        if (!target || !stream) {
+            display::displayError("Mask buffers unavailable: {}", SDL_GetError());
+            release();
+            return false;
+        }
+        SDL_SetTextureBlendMode(stream, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(stream, SDL_ScaleModeNearest);
+        width = cw;
+        height = ch;
+        return true;
+    }
+};
+
+DrawContext::DrawContext(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {
+    vertices_.reserve(64);
+    indices_.reserve(96);
+}
+
+DrawContext::~DrawContext() = default;
+
+void DrawContext::beginFrame(const Affine& contentToOutput, int targetWidth, int targetHeight) {
+    toOutput_ = contentToOutput;
+    targetWidth_ = targetWidth;
+    targetHeight_ = targetHeight;
+    maskDepth_ = 0;
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void DrawContext::drawObject(const DisplayObject& object, const Affine& toContent, float alpha) {
+    if (object.mask && object.mask->pixelWidth() > 0 && object.mask->pixelHeight() > 0) {
+        drawMasked(object, toContent, alpha);
+    } else {
+        object.draw(*this, toContent, alpha);
+    }
+}
+
+SDL_Color DrawContext::vertexColor(Color color, Color tint, float alpha) const {
+    return {static_cast<std::uint8_t>(color.r * tint.r / 255), static_cast<std::uint8_t>(color.g * tint.g / 255),
+            static_cast<std::uint8_t>(color.b * tint.b / 255),
+            toByte(alpha * static_cast<float>(color.a) * static_cast<float>(tint.a) / 255.0f)};
+}
+
+void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const Rect& target,
+                             const Affine& toContent, float alpha, Color tint) {
+    if (!renderer_ || target.w == 0.0f || target.h == 0.0f || source.w <= 0.0f || source.h <= 0.0f) return;
+    const std::uint8_t a = toByte(alpha * static_cast<float>(tint.a));
+    if (a == 0) return;
+    SDL_Texture* texture = textures_.get(bitmap);
+    if (!texture) return;
+    const Affine m = toOutput_ * toContent;
+
+    if (m.b == 0.0f && m.c == 0.0f) {
+        // Axis-aligned: a plain (possibly mirrored) copy.
+        float x = m.a * target.x + m.tx;
+        float y = m.d * target.y + m.ty;
+        float w = m.a * target.w;
+        float h = m.d * target.h;
+        int flip = SDL_FLIP_NONE;
+        if (w < 0.0f) { x += w; w = -w; flip |= SDL_FLIP_HORIZONTAL; }
+        if (h < 0.0f) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
+        const int sx0 = static_cast<int>(std::lround(source.x));
+        const int sy0 = static_cast<int>(std::lround(source.y));
+        const SDL_Rect src{sx0, sy0, static_cast<int>(std::lround(source.x + source.w)) - sx0,
+                           static_cast<int>(std::lround(source.y + source.h)) - sy0};
+        const SDL_FRect dst{x, y, w, h};
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, a);
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+
+    const float det = m.a * m.d - m.b * m.c;
+    if (std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * std::fabs(det)) {
+        // Turned and scaled along its own axes (no skew): one rotated copy, about the target's centre.
+        const float sx = std::sqrt(m.a * m.a + m.b * m.b);
+        const float sy = std::sqrt(m.c * m.c + m.d * m.d);
+        const SDL_FPoint centre = toPoint(m, target.x + target.w * 0.5f, target.y + target.h * 0.5f);
+        const float w = std::fabs(sx * target.w), h = std::fabs(sy * target.h);
+        const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        // The local x axis gives the angle; a mirrored transform flips the picture along it first.
+        int flip = det < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        if (target.w < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
+        if (target.h < 0.0f) flip ^= SDL_FLIP_VERTICAL;
+        const double angle = std::atan2(static_cast<double>(m.b), static_cast<double>(m.a)) * 180.0 / 3.14159265358979323846;
+        const int sx0 = static_cast<int>(std::lround(source.x));
+        const int sy0 = static_cast<int>(std::lround(source.y));
+        const SDL_Rect src{sx0, sy0, static_cast<int>(std::lround(source.x + source.w)) - sx0,
+                           static_cast<int>(std::lround(source.y + source.h)) - sy0};
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, a);
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    // Skewed (a non-uniformly scaled, turned parent): a textured quad; the colour rides on the vertices.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const float tw = static_cast<float>(bitmap.pixelWidth());
+    const float th = static_cast<float>(bitmap.pixelHeight());
+    const float u0 = source.x / tw, v0 = source.y / th;
+    const float u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
+    const SDL_Color c{tint.r, tint.g, tint.b, a};
+    const float x0 = target.x, y0 = target.y, x1 = target.x + target.w, y1 = target.y + target.h;
+    const SDL_Vertex quad[4] = {{toPoint(m, x0, y0), c, {u0, v0}},
+                                {toPoint(m, x1, y0), c, {u1, v0}},
+                                {toPoint(m, x1, y1), c, {u1, v1}},
+                                {toPoint(m, x0, y1), c, {u0, v1}}};
+    static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6);
+}
+
+void DrawContext::fillConvex(std::span<const Vec2> points, const Affine& toContent, Color color, float alpha) {
+    if (!renderer_ || points.size() < 3) return;
+    const SDL_Color c = vertexColor(color, Color{}, alpha);
+    if (c.a == 0) return;
+    const Affine m = toOutput_ * toContent;
+    if (points.size() == 4 && m.b == 0.0f && m.c == 0.0f && points[0].y == points[1].y &&
+        points[1].x == points[2].x && points[2].y == points[3].y && points[3].x == points[0].x) {
+        // An axis-aligned rectangle.
+        const SDL_FPoint p0 = toPoint(m, points[0].x, points[0].y);
+        const SDL_FPoint p2 = toPoint(m, points[2].x, points[2].y);
+        const SDL_FRect r{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    vertices_.clear();
+    indices_.clear();
+    for (const Vec2& p : points) vertices_.push_back({toPoint(m, p.x, p.y), c, {0.0f, 0.0f}});
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+        indices_.push_back(0);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
+    }
+    flushGeometry(nullptr);
+}
+
+void DrawContext::strokePolyline(std::span<const Vec2> points, bool closed, float width, const Affine& toContent,
+                                 Color color, float alpha) {
+    const std::size_t n = points.size();
+    if (!renderer_ || n < 2 || !(width > 0.0f)) return;
+    const SDL_Color c = vertexColor(color, Color{}, alpha);
+    if (c.a == 0) return;
+    const Affine m = toOutput_ * toContent;
+    const float half = width * 0.5f;
+
+    // Offset each point along the mitred normal of its two segments.
+    ring_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool first = i == 0, last = i + 1 == n;
+        const Vec2 p = points[i];
+        const Vec2 prev = first ? (closed ? points[n - 1] : p) : points[i - 1];
+        const Vec2 next = last ? (closed ? points[0] : p) : points[i + 1];
+        Vec2 d0 = normalized({p.x - prev.x, p.y - prev.y});
+        Vec2 d1 = normalized({next.x - p.x, next.y - p.y});
+        if (d0.x == 0.0f && d0.y == 0.0f) d0 = d1;
+        if (d1.x == 0.0f && d1.y == 0.0f) d1 = d0;
+        const Vec2 n0{-d0.y, d0.x}, n1{-d1.y, d1.x};
+        Vec2 miter = normalized({n0.x + n1.x, n0.y + n1.y});
+        if (miter.x == 0.0f && miter.y == 0.0f) miter = n1;
+        const float cosine = miter.x * n1.x + miter.y * n1.y;
+        const float length = std::min(half / std::max(cosine, 0.25f), half * 4.0f);
+        ring_.push_back({p.x + miter.x * length, p.y + miter.y * length});
+        ring_.push_back({p.x - miter.x * length, p.y - miter.y * length});
+    }
+    vertices_.clear();
+    indices_.clear();
+    for (const Vec2& p : ring_) vertices_.push_back({toPoint(m, p.x, p.y), c, {0.0f, 0.0f}});
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t s = 0; s < segments; ++s) {
+        const int a0 = static_cast<int>(2 * s), a1 = a0 + 1;
+        const int b0 = static_cast<int>(2 * ((s + 1) % n)), b1 = b0 + 1;
+        indices_.insert(indices_.end(), {a0, b0, b1, a0, b1, a1});
+    }
+    flushGeometry(nullptr);
+}
+
+void DrawContext::flushGeometry(SDL_Texture* texture) {
+    if (vertices_.empty() || indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void DrawContext::drawMasked(const DisplayObject& object, const Affine& toContent, float alpha) {
+    const Mask& mask = *object.mask;
+    if (!renderer_) return;
+    const Affine maskToOutput = toOutput_ * toContent * maskToLocal(object, mask);
+
+    // The part of the current target that the mask picture covers.
+    const float mw = static_cast<float>(mask.pixelWidth()), mh = static_cast<float>(mask.pixelHeight());
+    const SDL_FPoint corners[4] = {toPoint(maskToOutput, 0, 0), toPoint(maskToOutput, mw, 0),
+                                   toPoint(maskToOutput, mw, mh), toPoint(maskToOutput, 0, mh)};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const auto& p : corners) {
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
+    const int rx = std::max(0, static_cast<int>(std::floor(minX)));
+    const int ry = std::max(0, static_cast<int>(std::floor(minY)));
+    const int rx1 = std::min(targetWidth_, static_cast<int>(std::ceil(maxX)));
+    const int ry1 = std::min(targetHeight_, static_cast<int>(std::ceil(maxY)));
+    const int rw = rx1 - rx, rh = ry1 - ry;
+    if (rw <= 0 || rh <= 0) return;
+
+    if (scratch_.size() <= maskDepth_) scratch_.push_back(std::make_unique<Scratch>());
+    Scratch& scratch = *scratch_[maskDepth_];
+    if (!scratch.ensure(renderer_, rw, rh)) {
+        object.draw(*this, toContent, alpha); // no buffers: draw unmasked rather than not at all
+        return;
+    }
+
+    // Draw the object alone into the buffer, shifted so the region starts at (0, 0).
+    SDL_Texture* const previousTarget = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, scratch.target);
+    const SDL_Rect region{0, 0, rw, rh};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const Affine savedToOutput = toOutput_;
+    const int savedWidth = targetWidth_, savedHeight = targetHeight_;
+    toOutput_ = Affine::translation(static_cast<float>(-rx), static_cast<float>(-ry)) * toOutput_;
+    targetWidth_ = rw;
+    targetHeight_ = rh;
+    ++maskDepth_;
+    object.draw(*this, toContent, alpha);
+    --maskDepth_;
+    toOutput_ = savedToOutput;
+    targetWidth_ = savedWidth;
+    targetHeight_ = savedHeight;
+
+    scratch.pixels.resize(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh));
+    const bool read = SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, scratch.pixels.data(),
+                                           rw * 4) == 0;
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    if (!read) {
+        display::displayError("Mask read-back failed: {}", SDL_GetError());
+        return;
+    }
+
+    // The buffer holds premultiplied colour (drawn over transparent black): straighten it and
+    // multiply its alpha by the mask's coverage at each pixel centre.
+    const Affine outputToMask = maskToOutput.inverse();
+    for (int py = 0; py < rh; ++py) {
+        Vec2 q = outputToMask.apply({static_cast<float>(rx) + 0.5f, static_cast<float>(ry + py) + 0.5f});
+        std::uint32_t* row = scratch.pixels.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(rw);
+        for (int px = 0; px < rw; ++px, q.x += outputToMask.a, q.y += outputToMask.b) {
+            const std::uint32_t p = row[px];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) continue;
+            const std::uint32_t coverage =
+                mask.coverageAt(static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y)));
+            if (coverage == 0) {
+                row[px] = 0;
+                continue;
+            }
+            const auto straight = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
+            const std::uint32_t r = straight((p >> 16) & 255u), g = straight((p >> 8) & 255u), b = straight(p & 255u);
+            const std::uint32_t na = (a * coverage + 127) / 255;
+            row[px] = (na << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UpdateTexture(scratch.stream, &region, scratch.pixels.data(), rw * 4);
+    const SDL_Rect destination{rx, ry, rw, rh};
+    SDL_RenderCopy(renderer_, scratch.stream, &region, &destination);
+}
+
+} // namespace engine

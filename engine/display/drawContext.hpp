@@ -1,0 +1,66 @@
+#pragma once
+// What draw() draws with: the output's SDL renderer, its texture cache and the transform from
+// content units to output pixels. Objects hand over local geometry plus their transform to
+// content; the context composes the output transform once per call.
+// Masked objects are drawn into an off-screen buffer, multiplied by their mask and copied back.
+
+#include "engine/display/displayObject.hpp"
+
+#include <SDL.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+class Bitmap;
+class TextureCache;
+
+class DrawContext {
+public:
+    DrawContext(SDL_Renderer* renderer, TextureCache& textures);
+    ~DrawContext();
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
+
+    // Starts a frame on the renderer's current target of the given pixel size.
+    void beginFrame(const Affine& contentToOutput, int targetWidth, int targetHeight);
+
+    // Draws an object (already placed by `toContent`), through its mask when it has one.
+    void drawObject(const DisplayObject& object, const Affine& toContent, float alpha);
+
+    // Draws the bitmap's pixel rectangle `source` into the local rectangle `target`.
+    void drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const Rect& target, const Affine& toContent,
+                    float alpha, Color tint);
+    // Fills a convex polygon given in local coordinates.
+    void fillConvex(std::span<const Vec2> points, const Affine& toContent, Color color, float alpha);
+    // Strokes a polyline of the given width, centred on the line (closed: back to the first point).
+    void strokePolyline(std::span<const Vec2> points, bool closed, float width, const Affine& toContent,
+                        Color color, float alpha);
+
+    const Affine& contentToOutput() const { return toOutput_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // A point buffer for shapes to build outlines in without allocating each frame.
+    std::vector<Vec2>& pointBuffer() { return points_; }
+
+private:
+    void drawMasked(const DisplayObject& object, const Affine& toContent, float alpha);
+    SDL_Color vertexColor(Color color, Color tint, float alpha) const;
+    void flushGeometry(SDL_Texture* texture);
+
+    struct Scratch; // off-screen buffers for one nesting level of masks
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    Affine toOutput_;
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vec2> points_;
+    std::vector<Vec2> ring_;
+    std::vector<std::unique_ptr<Scratch>> scratch_;
+    std::size_t maskDepth_ = 0;
+};
+
+} // namespace engine

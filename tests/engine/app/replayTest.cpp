@@ -1,0 +1,129 @@
+#include "engine/app/replay.hpp"
+#include "engine/testing/harness.hpp"
+#include "fakeRenderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::AppInput;
+using engine::KeyEvent;
+using engine::TouchInput;
+using engine::TouchPhase;
+
+TEST(ReplayParse, ReadsEveryKindOfEvent) {
+    const auto result = engine::parseReplay(
+        "# a short session\n"
+        "\n"
+        "100 touch began 1 160 240\n"
+        "150   touch moved 1 165.5 250   # trailing comment\r\n"
+        "150 touch began 2 10 20\n"
+        "200 touch ended 1 165.5 250\n"
+        "500 back\n"
+        "600 back down\n"
+        "1000 suspend\n"
+        "2000 resume");
+    ASSERT_TRUE(result.script) << result.error;
+    const auto& events = result.script->events;
+    ASSERT_EQ(events.size(), 9u);
+    const auto& moved = std::get<TouchInput>(events[1].input);
+    EXPECT_EQ(moved.phase, TouchPhase::Moved);
+    EXPECT_EQ(moved.id, 1);
+    EXPECT_FLOAT_EQ(moved.position.x, 165.5f);
+    EXPECT_EQ(events[1].line, 4);
+    EXPECT_EQ(std::get<TouchInput>(events[2].input).id, 2);
+    // "back" alone is the key going down and up.
+    EXPECT_EQ(std::get<KeyEvent>(events[4].input).phase, engine::KeyPhase::Down);
+    EXPECT_EQ(std::get<KeyEvent>(events[5].input).phase, engine::KeyPhase::Up);
+    EXPECT_EQ(std::get<KeyEvent>(events[5].input).keyName, "back");
+    EXPECT_EQ(std::get<KeyEvent>(events[6].input).phase, engine::KeyPhase::Down);
+    EXPECT_DOUBLE_EQ(events[6].timeMs, 600);
+    EXPECT_EQ(std::get<AppInput>(events[7].input), AppInput::Suspend);
+    EXPECT_EQ(std::get<AppInput>(events[8].input), AppInput::Resume); // the last line needs no newline
+}
+
+TEST(ReplayParse, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc touch began 1 2 3", "line 1: the time"},
+        {"-5 suspend", "line 1: the time"},
+        {"100\n", "line 1: an event is missing"},
+        {"100 suspend\n50 resume", "line 2: the time goes back"},
+        {"100 touch tapped 1 2 3", "line 1: the touch phase \"tapped\""},
+        {"100 touch began 1 2", "line 1: touch needs"},
+        {"100 touch began one 2 3", "line 1: the touch id"},
+        {"100 touch began 1 2 y", "line 1: the touch position"},
+        {"# c\n100 back sideways", "line 2: the key phase \"sideways\""},
+        {"100 suspend now", "line 1: suspend takes nothing more"},
+        {"100 jump", "line 1: unknown event \"jump\""},
+    };
+    for (const auto& c : cases) {
+        const auto result = engine::parseReplay(c.text);
+        EXPECT_FALSE(result.script) << c.text;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.text << " -> " << result.error;
+    }
+}
+
+TEST(ReplayParse, MissingFileIsAnError) {
+    const auto result = engine::loadReplay("/nonexistent/replay.txt");
+    EXPECT_FALSE(result.script);
+    EXPECT_NE(result.error.find("/nonexistent/replay.txt"), std::string::npos);
+}
+
+class Box : public engine::DisplayObject {
+public:
+    float width() const override { return 320; }
+    float height() const override { return 480; }
+};
+
+TEST(ReplayFeeder, FeedsEachEventAtItsTimeOnTheRunClock) {
+    auto renders = std::make_shared<enginetest::RenderLog>();
+    engine::Harness harness({}, std::make_unique<enginetest::FakeRenderer>(renders));
+    auto& rt = harness.runtime();
+    auto field = std::make_shared<Box>();
+    field->x = 160;
+    field->y = 240;
+    rt.stage()->insert(field);
+    std::vector<std::string> seen;
+    rt.touch().registerTouch(field, [&](const engine::TouchEvent& e) {
+        seen.push_back(std::to_string(static_cast<int>(rt.sourceClock().nowMs() + 0.5)) + " " + e.phaseName() +
+                       " " + std::to_string(e.id) + " " + std::to_string(static_cast<int>(e.x)));
+        return true;
+    });
+    rt.events().addSuspendListener([&] { seen.push_back("suspend"); });
+    rt.events().addResumeListener([&] { seen.push_back("resume"); });
+    rt.events().addKeyListener([&](const engine::KeyEvent& e) {
+        seen.push_back(std::string("key ") + e.phaseName());
+        return true;
+    });
+
+    auto script = engine::parseReplay("100 touch began 1 10 10\n"
+                                      "100 touch began 2 300 10\n"
+                                      "120 touch moved 1 20 10\n"
+                                      "200 touch ended 1 20 10\n"
+                                      "300 suspend\n"
+                                      "800 resume\n" // fed while suspended: the run clock goes on
+                                      "900 back\n");
+    ASSERT_TRUE(script.script) << script.error;
+    {
+        engine::ReplayFeeder feeder(rt, *script.script);
+        harness.stepFrames(2); // 33, 67 ms: nothing due
+        EXPECT_TRUE(seen.empty());
+        harness.stepFrames(1); // 100 ms
+        EXPECT_EQ(seen, (std::vector<std::string>{"100 began 1 10", "100 began 2 300"}));
+        harness.stepMs(1000);
+        EXPECT_TRUE(feeder.finished());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"100 began 1 10", "100 began 2 300", "133 moved 1 20",
+                                              "200 ended 1 20", "300 cancelled 2 300", "suspend", "resume",
+                                              "key down", "key up"}));
+}
+
+} // namespace

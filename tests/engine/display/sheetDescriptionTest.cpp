@@ -1,0 +1,70 @@
+#include "engine/display/sheetDescription.hpp"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(SheetDescription, ReadsFramesTrimAndFrameInfo) {
+    const auto result = parseSheetDescription(R"({
+        "spriteInfo": {
+            "frames": [
+                {"name": "chain_lightning_01", "x": 408, "y": 8, "width": 182, "height": 260,
+                 "sourceX": 16, "sourceY": 0, "sourceWidth": 229, "sourceHeight": 259},
+                {"x": 1, "y": 2, "width": 10, "height": 31, "sourceY": 2.5}
+            ],
+            "sheetContentWidth": 936, "sheetContentHeight": 336
+        },
+        "frameInfo": {"chain_lightning_01.png": 1, "!.png": 2}
+    })");
+    ASSERT_TRUE(result) << result.error;
+    const SheetDescription& d = *result.description;
+    ASSERT_EQ(d.spriteInfo.frames.size(), 2u);
+    const SheetFrame& f = d.spriteInfo.frames[0];
+    EXPECT_EQ(f.name, "chain_lightning_01");
+    EXPECT_DOUBLE_EQ(f.x, 408);
+    EXPECT_DOUBLE_EQ(f.fullWidth(), 229);
+    EXPECT_DOUBLE_EQ(f.fullHeight(), 259);
+    const SheetFrame& g = d.spriteInfo.frames[1];
+    EXPECT_DOUBLE_EQ(g.sourceY, 2.5);
+    EXPECT_DOUBLE_EQ(g.fullWidth(), 10) << "no source size: untrimmed";
+    EXPECT_DOUBLE_EQ(d.spriteInfo.sheetContentWidth, 936);
+    EXPECT_EQ(d.frameInfo.at("!.png"), 2u);
+}
+
+TEST(SheetDescription, BrokenInputGivesAnErrorValue) {
+    for (const char* text : {
+             "", "{", "[]", R"({"spriteInfo": 3})", R"({"spriteInfo": {"frames": {}}})",
+             R"({"spriteInfo": {"frames": [{"x": 1, "y": 2, "width": 3}]}})",
+             R"({"spriteInfo": {"frames": [{"x": "1", "y": 2, "width": 3, "height": 4}]}})",
+             R"({"spriteInfo": {"frames": [{"x": 1, "y": 2, "width": -3, "height": 4}]}})",
+             R"({"spriteInfo": {"frames": [{"x": 1, "y": 2, "width": 3, "height": 4}]}, "frameInfo": {"a.png": 2}})",
+             R"({"spriteInfo": {"frames": [], "sheetContentWidth": "wide"}})",
+         }) {
+        const auto result = parseSheetDescription(text);
+        EXPECT_FALSE(result) << text;
+        EXPECT_FALSE(result.error.empty()) << text;
+    }
+}
+
+TEST(SheetDescription, AMissingFileIsAnError) {
+    const auto result = loadSheetDescription("/nonexistent/animation_none.json");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("animation_none.json"), std::string::npos);
+}
+
+TEST(ImageSheetLookup, FindsFramesByNameOrFileName) {
+    SheetDescription d;
+    d.spriteInfo.frames = {{"a", 0, 0, 4, 4}, {"b", 4, 0, 4, 4}};
+    d.spriteInfo.sheetContentWidth = 8;
+    d.frameInfo = {{"b.png", 2}};
+    const auto sheet = ImageSheet::create(Bitmap::placeholder(8, 4), d.spriteInfo, d.frameInfo);
+    EXPECT_EQ(sheet->frameIndex("a"), 1u);
+    EXPECT_EQ(sheet->frameIndex("b.png"), 2u);
+    EXPECT_FALSE(sheet->frameIndex("c"));
+    EXPECT_EQ(sheet->frame(3), nullptr);
+    EXPECT_EQ(sheet->frame(0), nullptr);
+}
+
+} // namespace
+} // namespace engine
