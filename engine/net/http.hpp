@@ -13,12 +13,14 @@ namespace engine::net {
 
 struct HttpSettings {
     long connectTimeoutMs = 10000;
+    // The whole request, connecting included; a request still running then answers with an error.
     long totalTimeoutMs = 20000;
     // Extra CA bundle for tests; empty uses the system's.
     std::string caFile;
 };
 
 struct HttpResponse {
+    // A failed transfer (no connection, timeout, TLS failure) or a status outside 200-299.
     bool isError = false;
     long status = 0;          // HTTP status, 0 when none came
     std::string body;         // the response text
@@ -39,17 +41,24 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // POSTs a form body; the answer arrives through the handler during a later poll().
+    // POSTs a form body (application/x-www-form-urlencoded) over http or https, with the peer's
+    // certificate and host name verified. Never answers from inside post(): the answer arrives through
+    // the handler during a later poll(), also when the request could not even start.
     RequestId post(const std::string& url, const FormFields& form, ResponseHandler onDone);
-    // Forgets a request: its answer never arrives.
+    // Forgets a request: its answer never arrives. Unknown or finished ids are ignored.
     void drop(RequestId id);
-    // Drives transfers and delivers finished answers; call once a frame.
+    // Drives transfers without blocking and delivers finished answers; call once a frame.
+    // A handler may post, drop, or destroy the client.
     void poll();
+    // Requests that have not been answered or dropped yet.
     std::size_t pending() const;
+    // Blocks until a transfer has something to do or the time is up: for tools and tests, never the game loop.
+    void waitForActivity(int timeoutMs);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::shared_ptr<bool> alive_;
 };
 
 } // namespace engine::net

@@ -1,6 +1,8 @@
 #pragma once
 // Storage boxes: named key-value boxes in one SQLite database file.
 // A box keeps its changes in memory until save(); restore points are written at once.
+// Errors never throw: they give false (or an empty answer) and an ERROR line through storageLog.hpp.
+// Boxes and the database are used from the main loop only.
 
 #include <filesystem>
 #include <map>
@@ -81,7 +83,9 @@ public:
 
     // The box of this name, loaded on first use and shared afterwards.
     std::shared_ptr<Box> box(const std::string& name);
+    // The file in use; empty when the database lives in memory.
     const std::filesystem::path& file() const { return file_; }
+    bool isInMemory() const { return file_.empty(); }
     // Where a damaged file was moved at open, if it was.
     const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
 

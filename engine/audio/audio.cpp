@@ -1,0 +1,215 @@
+#include "engine/audio/audio.hpp"
+
+#include "engine/audio/audioLog.hpp"
+
+#include <algorithm>
+
+namespace engine::audio {
+
+namespace {
+
+double clampVolume(double volume) { return std::clamp(volume, 0.0, 1.0); }
+
+} // namespace
+
+AudioService::~AudioService() = default;
+
+std::shared_ptr<Sound> AudioService::loadSound(const std::filesystem::path& file) {
+    std::string error;
+    auto sound = openSound(file, error);
+    if (!sound) audioError("Could not load sound {}: {}", file.string(), error);
+    return sound;
+}
+
+std::shared_ptr<Stream> AudioService::loadStream(const std::filesystem::path& file) {
+    std::string error;
+    auto stream = openStream(file, error);
+    if (!stream) audioError("Could not load stream {}: {}", file.string(), error);
+    return stream;
+}
+
+std::uint32_t& AudioService::currentGeneration(int index) {
+    if (index == STREAM_TRACK) return streamGeneration_;
+    if (generations_.size() < static_cast<std::size_t>(mixChannels())) generations_.resize(mixChannels(), 0);
+    return generations_.at(static_cast<std::size_t>(index));
+}
+
+std::uint32_t AudioService::currentGeneration(int index) const {
+    if (index == STREAM_TRACK) return streamGeneration_;
+    if (index < 0 || static_cast<std::size_t>(index) >= generations_.size()) return 0;
+    return generations_[static_cast<std::size_t>(index)];
+}
+
+bool AudioService::isCurrent(Channel channel) const {
+    return channel && currentGeneration(channel.index) == channel.generation &&
+           plays_.count({channel.index, channel.generation}) > 0;
+}
+
+Channel AudioService::start(int index, const std::shared_ptr<void>& media, PlayOptions& options, std::string& error) {
+    if (options.volume) {
+        volumes_[index] = clampVolume(*options.volume);
+        applyVolume(index, volumes_[index]);
+    }
+    const bool started = index == STREAM_TRACK
+                             ? startStream(*static_cast<Stream*>(media.get()), options, error)
+                             : startSound(index, *static_cast<Sound*>(media.get()), options, error);
+    if (!started) return {};
+    const Channel channel{index, nextGeneration_++};
+    if (nextGeneration_ == 0) nextGeneration_ = 1;
+    currentGeneration(index) = channel.generation;
+    started_[index].push_back(channel.generation);
+    plays_[{index, channel.generation}] = Play{std::move(options.onComplete), media, false};
+    return channel;
+}
+
+void AudioService::stopIndex(int index) {
+    if (!busy(index)) return;
+    if (auto found = plays_.find({index, currentGeneration(index)}); found != plays_.end()) found->second.stopped = true;
+    halt(index);
+}
+
+Channel AudioService::play(const std::shared_ptr<Sound>& sound, PlayOptions options) {
+    if (!sound || !owns(*sound)) {
+        audioError("Cannot play a sound that this audio service did not load");
+        return {};
+    }
+    int index = -1;
+    if (options.channel) {
+        index = *options.channel;
+        if (index < 0 || index >= mixChannels()) {
+            audioError("No channel {} (there are {})", index, mixChannels());
+            return {};
+        }
+        stopIndex(index);
+    } else if (const auto free = findFreeChannel()) {
+        index = *free;
+    } else {
+        return {};
+    }
+    std::string error;
+    const Channel channel = start(index, sound, options, error);
+    if (!channel) audioError("Could not play {} on channel {}: {}", sound->file().string(), index, error);
+    return channel;
+}
+
+Channel AudioService::play(const std::shared_ptr<Stream>& stream, PlayOptions options) {
+    if (!stream || !owns(*stream)) {
+        audioError("Cannot play a stream that this audio service did not load");
+        return {};
+    }
+    stopIndex(STREAM_TRACK);
+    std::string error;
+    const Channel channel = start(STREAM_TRACK, stream, options, error);
+    if (!channel) audioError("Could not play stream {}: {}", stream->file().string(), error);
+    return channel;
+}
+
+bool AudioService::stop(Channel channel) {
+    if (!isCurrent(channel) || !busy(channel.index)) return false;
+    stopIndex(channel.index);
+    return true;
+}
+
+bool AudioService::fadeOut(Channel channel, int ms) {
+    if (!isCurrent(channel) || !busy(channel.index)) return false;
+    if (ms <= 0) return stop(channel);
+    plays_[{channel.index, channel.generation}].stopped = true;
+    fade(channel.index, ms);
+    return true;
+}
+
+bool AudioService::setVolume(Channel channel, double volume) {
+    if (!isCurrent(channel)) return false;
+    volumes_[channel.index] = clampVolume(volume);
+    applyVolume(channel.index, volumes_[channel.index]);
+    return true;
+}
+
+bool AudioService::isPlaying(Channel channel) const { return isCurrent(channel) && busy(channel.index); }
+
+bool AudioService::isChannelPlaying(int index) const {
+    if (index != STREAM_TRACK && (index < 0 || index >= mixChannels())) return false;
+    return busy(index);
+}
+
+void AudioService::stopAll() {
+    for (int index = 0; index < mixChannels(); ++index) stopIndex(index);
+    stopIndex(STREAM_TRACK);
+}
+
+void AudioService::reserveChannels(int count) { reserved_ = std::clamp(count, 0, mixChannels()); }
+
+std::optional<int> AudioService::findFreeChannel() const {
+    for (int index = reserved_; index < mixChannels(); ++index) {
+        if (!busy(index)) return index;
+    }
+    return std::nullopt;
+}
+
+int AudioService::channelCount() const { return mixChannels(); }
+
+void AudioService::pauseAll() {
+    paused_ = true;
+    applyPause(true);
+}
+
+void AudioService::resumeAll() {
+    paused_ = false;
+    applyPause(false);
+}
+
+bool AudioService::rewind(const Stream& stream) {
+    const auto found = plays_.find({STREAM_TRACK, streamGeneration_});
+    if (found == plays_.end() || found->second.keepAlive.get() != static_cast<const void*>(&stream) ||
+        !busy(STREAM_TRACK))
+        return false;
+    rewindStream();
+    return true;
+}
+
+void AudioService::setMasterVolume(double volume) {
+    master_ = clampVolume(volume);
+    applyMaster(master_);
+}
+
+double AudioService::channelVolume(int index) const {
+    const auto found = volumes_.find(index);
+    return found == volumes_.end() ? 1.0 : found->second;
+}
+
+void AudioService::finished(int index) {
+    const std::lock_guard lock(finishedMutex_);
+    finished_.push_back(index);
+}
+
+void AudioService::update() {
+    tick();
+    std::vector<int> batch;
+    {
+        const std::lock_guard lock(finishedMutex_);
+        batch.swap(finished_);
+    }
+    for (const int index : batch) {
+        auto& queue = started_[index];
+        if (queue.empty()) continue; // a play dropped at shut-down
+        const PlayKey key{index, queue.front()};
+        queue.pop_front();
+        auto node = plays_.extract(key);
+        if (node.empty()) continue;
+        Play& play = node.mapped();
+        if (play.onComplete) play.onComplete(PlayEnd{Channel{key.first, key.second}, play.stopped});
+    }
+}
+
+void AudioService::shutDown() {
+    for (int index = 0; index < mixChannels(); ++index) {
+        if (busy(index)) halt(index);
+    }
+    if (busy(STREAM_TRACK)) halt(STREAM_TRACK);
+    plays_.clear();
+    started_.clear();
+    const std::lock_guard lock(finishedMutex_);
+    finished_.clear();
+}
+
+} // namespace engine::audio

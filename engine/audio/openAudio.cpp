@@ -1,0 +1,18 @@
+#include "engine/audio/audio.hpp"
+
+#include "engine/audio/audioLog.hpp"
+#include "engine/audio/mixerAudio.hpp"
+#include "engine/audio/silentAudio.hpp"
+
+namespace engine::audio {
+
+std::unique_ptr<AudioService> openAudio(const AudioSettings& settings) {
+    if (settings.backend == Backend::Mixer) {
+        std::string error;
+        if (auto mixer = MixerAudio::open(settings, error)) return mixer;
+        audioError("No sound device ({}); playing silently", error);
+    }
+    return std::make_unique<SilentAudio>(settings);
+}
+
+} // namespace engine::audio

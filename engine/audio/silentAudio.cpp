@@ -1,0 +1,146 @@
+#include "engine/audio/silentAudio.hpp"
+
+#include <system_error>
+
+namespace engine::audio {
+
+namespace {
+
+class SilentSound final : public Sound {
+public:
+    SilentSound(const AudioService* owner, const std::filesystem::path& file, double lengthMs)
+        : Sound(owner, file), lengthMs(lengthMs) {}
+    double lengthMs;
+};
+
+class SilentStream final : public Stream {
+public:
+    SilentStream(const AudioService* owner, const std::filesystem::path& file, double lengthMs)
+        : Stream(owner, file), lengthMs(lengthMs) {}
+    double lengthMs;
+};
+
+bool isReadableFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) return true;
+    error = "no such file";
+    return false;
+}
+
+} // namespace
+
+SilentAudio::SilentAudio(const AudioSettings& settings)
+    : clock_(settings.clock),
+      channels_(settings.channels > 0 ? settings.channels : 32),
+      defaultLengthMs_(settings.silentLengthMs),
+      tracks_(static_cast<std::size_t>(channels_) + 1) {}
+
+SilentAudio::~SilentAudio() { shutDown(); }
+
+void SilentAudio::setLength(Sound& sound, double ms) {
+    if (owns(sound)) static_cast<SilentSound&>(sound).lengthMs = ms;
+}
+
+void SilentAudio::setLength(Stream& stream, double ms) {
+    if (owns(stream)) static_cast<SilentStream&>(stream).lengthMs = ms;
+}
+
+bool SilentAudio::isChannelPaused(int index) const {
+    if (index != STREAM_TRACK && (index < 0 || index >= channels_)) return false;
+    const Track& t = track(index);
+    return t.active && t.paused;
+}
+
+std::shared_ptr<Sound> SilentAudio::openSound(const std::filesystem::path& file, std::string& error) {
+    if (!isReadableFile(file, error)) return nullptr;
+    return std::make_shared<SilentSound>(this, file, defaultLengthMs_);
+}
+
+std::shared_ptr<Stream> SilentAudio::openStream(const std::filesystem::path& file, std::string& error) {
+    if (!isReadableFile(file, error)) return nullptr;
+    return std::make_shared<SilentStream>(this, file, defaultLengthMs_);
+}
+
+double SilentAudio::now() const { return clock_ ? clock_->nowMs() : 0.0; }
+
+double SilentAudio::playTime(const Track& t) const {
+    const double end = t.paused ? t.pausedAtMs : now();
+    return end - t.startedMs - t.pausedMs;
+}
+
+SilentAudio::Track& SilentAudio::track(int index) {
+    return tracks_.at(index == STREAM_TRACK ? static_cast<std::size_t>(channels_) : static_cast<std::size_t>(index));
+}
+
+const SilentAudio::Track& SilentAudio::track(int index) const {
+    return tracks_.at(index == STREAM_TRACK ? static_cast<std::size_t>(channels_) : static_cast<std::size_t>(index));
+}
+
+bool SilentAudio::begin(int index, const std::filesystem::path& file, double passMs, const PlayOptions& options) {
+    Track& t = track(index);
+    t = Track{};
+    t.active = true;
+    t.passMs = passMs;
+    t.loops = options.loops;
+    t.startedMs = now();
+    played_.push_back(Played{file, index, options.loops, options.fadeInMs, channelVolume(index), t.startedMs});
+    return true;
+}
+
+bool SilentAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string&) {
+    return begin(index, sound.file(), static_cast<SilentSound&>(sound).lengthMs, options);
+}
+
+bool SilentAudio::startStream(Stream& stream, const PlayOptions& options, std::string&) {
+    return begin(STREAM_TRACK, stream.file(), static_cast<SilentStream&>(stream).lengthMs, options);
+}
+
+void SilentAudio::halt(int index) {
+    Track& t = track(index);
+    if (!t.active) return;
+    t.active = false;
+    finished(index);
+}
+
+void SilentAudio::fade(int index, int ms) {
+    Track& t = track(index);
+    if (t.active) t.endAtPlayMs = playTime(t) + ms;
+}
+
+bool SilentAudio::busy(int index) const { return track(index).active; }
+
+void SilentAudio::applyPause(bool paused) {
+    const double at = now();
+    for (Track& t : tracks_) {
+        if (!t.active || t.paused == paused) continue;
+        if (paused) {
+            t.pausedAtMs = at;
+        } else {
+            t.pausedMs += at - t.pausedAtMs;
+        }
+        t.paused = paused;
+    }
+}
+
+void SilentAudio::rewindStream() {
+    Track& t = track(STREAM_TRACK);
+    if (!t.active) return;
+    t.startedMs = t.paused ? t.pausedAtMs : now();
+    t.pausedMs = 0.0;
+    t.endAtPlayMs = -1.0;
+}
+
+void SilentAudio::tick() {
+    for (int index = 0; index <= channels_; ++index) {
+        Track& t = tracks_[static_cast<std::size_t>(index)];
+        if (!t.active || t.paused) continue;
+        const double played = playTime(t);
+        const bool faded = t.endAtPlayMs >= 0.0 && played >= t.endAtPlayMs;
+        const bool ran = t.loops >= 0 && played >= t.passMs * (t.loops + 1);
+        if (!faded && !ran) continue;
+        t.active = false;
+        finished(index == channels_ ? STREAM_TRACK : index);
+    }
+}
+
+} // namespace engine::audio

@@ -1,0 +1,80 @@
+#pragma once
+// Thin RAII wrappers over the SQLite C API. Values always travel as bound parameters.
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine::storage::sql {
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+class Statement;
+
+class Connection {
+public:
+    // Opens (or creates) a file, or ":memory:"; on failure the connection is empty and error() says why.
+    static Connection open(const std::string& file, bool create);
+
+    explicit operator bool() const { return db_ != nullptr; }
+    sqlite3* get() const { return db_.get(); }
+    // Runs SQL that takes no values (schema, pragmas, transactions); false on failure.
+    bool exec(const char* sql);
+    // Prepares a statement; an empty statement on failure.
+    Statement prepare(std::string_view sql);
+    std::string error() const;
+    int errorCode() const;
+    const std::string& openError() const { return openError_; }
+
+private:
+    std::unique_ptr<sqlite3, ConnectionCloser> db_;
+    std::string openError_;
+};
+
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+
+    explicit operator bool() const { return statement_ != nullptr; }
+    // Binds by position (1-based); false on failure.
+    bool bind(int index, std::string_view text);
+    bool bind(int index, double number);
+    bool bind(int index, long long number);
+    bool bind(int index, int number) { return bind(index, static_cast<long long>(number)); }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    // Runs a statement that returns no rows; true on SQLITE_DONE.
+    bool run();
+    // Ready for new bindings.
+    void reset();
+
+    int columnType(int column) const;
+    double columnDouble(int column) const;
+    long long columnInt(int column) const;
+    std::string columnText(int column) const;
+
+private:
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement_;
+};
+
+// Resets a statement when the scope ends, so that it never holds a read lock or stale bindings.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(Statement& statement) : statement_(statement) {}
+    ~ResetOnExit() { statement_.reset(); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    Statement& statement_;
+};
+
+} // namespace engine::storage::sql

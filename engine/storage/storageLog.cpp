@@ -1,0 +1,21 @@
+#include "engine/storage/storageLog.hpp"
+
+namespace engine::storage {
+
+namespace {
+
+log::Logger& instance() {
+    static log::Logger logger(log::consoleAppender([](const log::Message& m) {
+        return fmt::format("[{}] storage: {} ({}:{})", log::levelName(m.level), m.text,
+                           log::fileStem(m.where.file_name()), m.where.line());
+    }));
+    return logger;
+}
+
+} // namespace
+
+const log::Logger& logger() { return instance(); }
+
+void setLogger(log::Logger logger) { instance() = std::move(logger); }
+
+} // namespace engine::storage
