@@ -235,6 +235,19 @@ void DrawContext::strokePolyline(std::span<const Vec2> points, bool closed, floa
     flushGeometry(nullptr);
 }
 
+void DrawContext::drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex> vertices,
+                                std::span<const int> indices, bool additive) {
+    if (!renderer_ || vertices.empty() || indices.size() < 3) return;
+    SDL_Texture* texture = textures_.get(bitmap);
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
 void DrawContext::flushGeometry(SDL_Texture* texture) {
     if (vertices_.empty() || indices_.empty()) return;
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),

@@ -39,6 +39,12 @@ public:
     void strokePolyline(std::span<const Vec2> points, bool closed, float width, const Affine& toContent,
                         Color color, float alpha);
 
+    // Draws textured triangles in one call: positions in output pixels (see contentToOutput),
+    // texture coordinates 0-1, the colour and alpha on the vertices. Additive adds the colours onto
+    // what lies beneath instead of blending over it.
+    void drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                       bool additive = false);
+
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // A point buffer for shapes to build outlines in without allocating each frame.

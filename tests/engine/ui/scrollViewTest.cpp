@@ -1,0 +1,219 @@
+#include "engine/ui/scrollView.hpp"
+
+#include "engine/display/render/softwareRenderer.hpp"
+#include "engine/testing/harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+std::shared_ptr<Rectangle> block(float w, float h, float y = 0) {
+    auto r = Rectangle::create(w, h);
+    r->setReferencePoint(ReferencePoint::TopLeft);
+    r->y = y;
+    return r;
+}
+
+// A 320 x 200 view at the top of the screen over content 1000 high: positions from 0 to -800.
+struct Fixture {
+    Harness harness;
+    std::vector<ScrollEvent> events;
+    std::shared_ptr<ScrollView> view;
+
+    explicit Fixture(ScrollViewSettings settings = {.width = 320, .height = 200}) {
+        settings.listener = [this](const ScrollEvent& e) { events.push_back(e); };
+        view = ScrollView::create(harness.runtime(), settings);
+        view->insertContent(block(320, 1000));
+        harness.stage()->insert(view);
+        harness.stepFrames(1);
+    }
+    // A flick upwards by `step` units a frame for three frames.
+    void flick(float step) {
+        float y = 150;
+        harness.touchBegan(1, 160, y);
+        for (int i = 0; i < 3; ++i) {
+            harness.stepFrames(1);
+            y -= step;
+            harness.touchMoved(1, 160, y);
+        }
+        harness.touchEnded(1, 160, y);
+    }
+    float y() const { return view->contentPosition().y; }
+};
+
+TEST(ScrollView, DragMovesTheContentAndReportsEachPhase) {
+    Fixture f;
+    f.harness.touchBegan(1, 160, 150);
+    f.harness.stepMs(500);
+    f.harness.touchMoved(1, 165, 90);
+    EXPECT_FLOAT_EQ(f.y(), -60);
+    EXPECT_FLOAT_EQ(f.view->contentPosition().x, 0) << "the content is no wider than the view";
+    EXPECT_FLOAT_EQ(f.view->content()->y, -60);
+    f.harness.stepMs(500);
+    f.harness.touchEnded(1, 165, 90);
+    ASSERT_EQ(f.events.size(), 3u);
+    EXPECT_EQ(f.events[0].phase, ScrollPhase::Began);
+    EXPECT_EQ(f.events[1].phase, ScrollPhase::Moved);
+    EXPECT_FLOAT_EQ(f.events[1].contentY, -60);
+    EXPECT_EQ(f.events[2].phase, ScrollPhase::Ended);
+    f.harness.stepMs(500);
+    EXPECT_FLOAT_EQ(f.y(), -60) << "a finger that rested before lifting throws nothing";
+}
+
+TEST(ScrollView, AFlickGoesOnAndDecaysByTheFrictionEachFrame) {
+    Fixture f;
+    f.flick(20);
+    const float released = f.y();
+    EXPECT_FLOAT_EQ(released, -60);
+    std::vector<float> steps;
+    float last = released;
+    for (int i = 0; i < 5; ++i) {
+        f.harness.stepFrames(1);
+        steps.push_back(f.y() - last);
+        last = f.y();
+    }
+    EXPECT_NEAR(steps[0], -20, 0.01) << "the first frame keeps the finger's speed";
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], 0.9, 1e-3);
+    f.harness.stepMs(5000);
+    EXPECT_FALSE(f.view->isMoving());
+    // 20 units a frame decaying by 0.9 a frame travel 200 units, less the tail below the stop speed.
+    EXPECT_LT(f.y(), -60 - 190);
+    EXPECT_GT(f.y(), -60 - 200);
+}
+
+TEST(ScrollView, ATouchStopsTheInertia) {
+    Fixture f;
+    f.flick(20);
+    f.harness.stepFrames(2);
+    f.harness.touchBegan(2, 10, 10);
+    const float held = f.y();
+    EXPECT_FALSE(f.view->isMoving());
+    f.harness.stepFrames(10);
+    EXPECT_FLOAT_EQ(f.y(), held);
+}
+
+TEST(ScrollView, PastTheEndsItFollowsAtHalfSpeedAndSpringsBack) {
+    struct Case {
+        float from, to, stretched, settled;
+    };
+    const Case cases[] = {
+        {100, 160, 30, 0},                 // pulled down at the top
+        {150, 50, -800 - 50, -800},        // pushed up past the bottom: starts from -800
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.settled < 0) f.view->scrollToY(-800);
+        f.harness.touchBegan(1, 160, c.from);
+        f.harness.stepMs(300);
+        f.harness.touchMoved(1, 160, c.to);
+        EXPECT_FLOAT_EQ(f.y(), c.stretched);
+        f.harness.stepMs(300);
+        f.harness.touchEnded(1, 160, c.to);
+        f.harness.stepMs(200);
+        EXPECT_GT(std::fabs(f.y() - c.settled), 0.1f) << "still on its way after 200 ms";
+        EXPECT_LT(std::fabs(f.y() - c.settled), std::fabs(c.stretched - c.settled));
+        f.harness.stepMs(200);
+        EXPECT_FLOAT_EQ(f.y(), c.settled) << "back within 400 ms";
+    }
+}
+
+TEST(ScrollView, ScrollToArrivesOverItsTimeAndThenCompletes) {
+    Fixture f;
+    int completions = 0;
+    const double start = f.harness.nowMs();
+    f.view->scrollToY(-300, 500, [&] { ++completions; });
+    f.harness.stepFrames(1);
+    EXPECT_LT(f.y(), 0);
+    EXPECT_GT(f.y(), -300);
+    while (f.harness.nowMs() < start + 466) f.harness.stepFrames(1);
+    EXPECT_EQ(completions, 0);
+    f.harness.stepMs(100);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(f.y(), -300);
+    f.harness.stepMs(1000);
+    EXPECT_EQ(completions, 1);
+
+    // At once, and kept within the range.
+    f.view->scrollToY(-5000, 0, [&] { ++completions; });
+    EXPECT_EQ(completions, 2);
+    EXPECT_FLOAT_EQ(f.y(), -800);
+}
+
+TEST(ScrollView, ATouchDropsAScrollToAndItsCompletion) {
+    Fixture f;
+    int completions = 0;
+    f.view->scrollToY(-300, 500, [&] { ++completions; });
+    f.harness.stepMs(200);
+    f.harness.touchBegan(1, 160, 100);
+    const float held = f.y();
+    f.harness.stepMs(1000);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FLOAT_EQ(f.y(), held);
+}
+
+TEST(ScrollView, ALockedAxisStaysPut) {
+    for (const bool horizontalOff : {false, true}) {
+        Fixture f({.width = 320, .height = 200, .scrollWidth = 660, .horizontalScrollDisabled = horizontalOff,
+                   .verticalScrollDisabled = !horizontalOff});
+        f.harness.touchBegan(1, 200, 150);
+        f.harness.stepMs(300);
+        f.harness.touchMoved(1, 150, 100);
+        const Vec2 p = f.view->contentPosition();
+        EXPECT_FLOAT_EQ(p.x, horizontalOff ? 0 : -50);
+        EXPECT_FLOAT_EQ(p.y, horizontalOff ? -50 : 0);
+    }
+}
+
+TEST(ScrollView, TheRangeGrowsWithTheItemsAndTheMargins) {
+    Harness harness;
+    auto view = ScrollView::create(harness.runtime(), {.width = 320, .height = 200, .topPadding = 10,
+                                                       .bottomPadding = 20});
+    harness.stage()->insert(view);
+    view->insertContent(block(320, 100));
+    EXPECT_FLOAT_EQ(view->minPosition().y, 0) << "content shorter than the view does not scroll";
+    view->insertContent(block(320, 100, 400));
+    EXPECT_FLOAT_EQ(view->minPosition().y, 200 - (500 + 10 + 20));
+    view->setScrollHeight(1000);
+    EXPECT_FLOAT_EQ(view->minPosition().y, 200 - (1000 + 10 + 20));
+    EXPECT_FLOAT_EQ(view->content()->y, 10) << "the top margin";
+}
+
+TEST(ScrollView, AnItemHandsItsTouchOverWithTakeFocus) {
+    Fixture f;
+    auto item = block(100, 50, 20);
+    f.view->insertContent(item);
+    f.harness.runtime().touch().registerTouch(item, [&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) f.view->takeFocus(e);
+        return true;
+    });
+    f.harness.touchBegan(1, 50, 40);
+    f.harness.stepMs(300);
+    f.harness.touchMoved(1, 50, 10);
+    EXPECT_FLOAT_EQ(f.y(), -30);
+}
+
+TEST(ScrollView, DrawsOnlyWithinItsBox) {
+    SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
+    Harness harness;
+    auto view = ScrollView::create(harness.runtime(), {.width = 200, .height = 100});
+    view->x = 20;
+    view->y = 50;
+    auto red = block(320, 480);
+    red->setFillColor(255, 0, 0);
+    view->insertContent(red);
+    auto stage = Group::create();
+    stage->insert(view);
+    renderer.render(*stage);
+    EXPECT_EQ(renderer.pixel(100, 100)->r, 255);
+    EXPECT_EQ(renderer.pixel(100, 160)->r, 0) << "below the view";
+    EXPECT_EQ(renderer.pixel(10, 100)->r, 0) << "left of the view";
+    EXPECT_EQ(renderer.pixel(250, 100)->r, 0) << "right of the view";
+}
+
+} // namespace
