@@ -5,9 +5,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev
-  libcairo2-dev libvorbis-dev libmp3lame-dev
+  libcairo2-dev libvorbis-dev libmp3lame-dev libjpeg-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-roboto fonts-dejavu-core fonts-dejavu-extra fontconfig
+  fonts-roboto fonts-dejavu-core fonts-dejavu-extra fonts-junicode fontconfig
   python3
 )
 missing=()

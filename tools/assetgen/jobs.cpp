@@ -1,0 +1,195 @@
+#include "tools/assetgen/jobs.hpp"
+
+#include "tools/assetgen/audioEncode.hpp"
+#include "tools/assetgen/canvas.hpp"
+#include "tools/assetgen/catalogue.hpp"
+#include "tools/assetgen/effectArt.hpp"
+#include "tools/assetgen/enemyArt.hpp"
+#include "tools/assetgen/fontSheet.hpp"
+#include "tools/assetgen/interfaceArt.hpp"
+#include "tools/assetgen/music.hpp"
+#include "tools/assetgen/pictureArt.hpp"
+#include "tools/assetgen/sheetBuilder.hpp"
+#include "tools/assetgen/soundEffects.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace assetgen {
+
+namespace {
+
+
+SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
+    SheetSpec spec;
+    spec.module = "animation_" + std::string(sheet.name);
+    spec.targetWidth = sheet.targetWidth;
+    const auto frames = animationFrames(sheet.name);
+    const std::string name(sheet.name);
+    const EnemyKind* kind = findEnemyKind(name);
+    std::string kindName = name;
+    std::string fixedVariant;
+    if (!kind) {
+        for (const auto& k : ENEMY_KINDS)
+            if (k.multisprite && name.rfind(std::string(k.name) + "_", 0) == 0) {
+                kind = &k;
+                kindName = std::string(k.name);
+                fixedVariant = name.substr(k.name.size() + 1);
+            }
+    }
+    // Count the frames of every (variant, animation) block so each painter knows its place in the cycle.
+    if (kind) {
+        struct Block {
+            std::string variant, animation;
+            int count = 0;
+        };
+        std::vector<std::pair<Block, int>> parsed;  // block and index within it
+        for (const auto& f : frames) {
+            Block b;
+            int index = 0;
+            std::string rest = f.name.substr(kindName.size() + 1);
+            if (rest == "zz_freeze") {
+                b.variant = "freeze";
+                b.animation = "freeze";
+            } else {
+                if (!fixedVariant.empty()) {
+                    b.variant = fixedVariant;
+                    rest = rest.substr(fixedVariant.size() + 1);
+                } else {
+                    b.variant = rest.substr(0, rest.find('_'));
+                    rest = rest.substr(b.variant.size() + 1);
+                }
+                b.animation = rest.substr(0, rest.find('_'));
+                const std::string number = rest.substr(b.animation.size() + 1);
+                index = std::stoi(number) - (kind->name == "ice_monster" && b.animation == "attack" ? 0 : 1);
+            }
+            parsed.push_back({b, index});
+        }
+        for (size_t i = 0; i < frames.size(); ++i) {
+            int count = 0;
+            for (const auto& p : parsed)
+                if (p.first.variant == parsed[i].first.variant && p.first.animation == parsed[i].first.animation) ++count;
+            FrameSpec fs;
+            fs.name = frames[i].name;
+            fs.width = frames[i].width;
+            fs.height = frames[i].height;
+            fs.paint = enemyFramePainter(*kind, parsed[i].first.variant, parsed[i].first.animation, parsed[i].second,
+                                         count);
+            spec.frames.push_back(std::move(fs));
+        }
+        return spec;
+    }
+    if (name == "dark_boss") {
+        int i = 0;
+        for (const auto& block : DARK_BOSS_BLOCKS)
+            for (int k = 0; k < block.frames; ++k, ++i) {
+                FrameSpec fs;
+                fs.name = frames[i].name;
+                fs.width = frames[i].width;
+                fs.height = frames[i].height;
+                fs.paint = darkBossPainter(block.sequence, k, block.frames);
+                spec.frames.push_back(std::move(fs));
+            }
+        return spec;
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        FrameSpec fs;
+        fs.name = frames[i].name;
+        fs.width = frames[i].width;
+        fs.height = frames[i].height;
+        fs.paint = effectFramePainter(name, static_cast<int>(i), static_cast<int>(frames.size()), frames[i].width,
+                                      frames[i].height);
+        fs.trim = effectFrameTrim(name, static_cast<int>(i), frames[i].width, frames[i].height);
+        spec.frames.push_back(std::move(fs));
+    }
+    return spec;
+}
+
+SheetSpec staticSheetSpec() {
+    SheetSpec spec;
+    spec.module = "imagesheet_static";
+    spec.targetWidth = STATIC_SHEET_WIDTH;
+    for (const auto& row : IMAGE_NAMES) {
+        if (row.placement != Placement::StaticFrame) continue;
+        const std::string name(row.name);
+        FrameSpec fs;
+        fs.name = name.substr(0, name.rfind('.'));
+        fs.key = name;
+        fs.width = row.width;
+        fs.height = row.height;
+        fs.paint = interfaceFramePainter(name, row.width, row.height);
+        fs.trim = interfaceFrameTrim(name, row.width, row.height);
+        spec.frames.push_back(std::move(fs));
+    }
+    return spec;
+}
+
+}  // namespace
+
+std::vector<Job> allJobs(const std::filesystem::path& dataDir) {
+    std::vector<Job> jobs;
+    for (const auto& sheet : ANIMATION_SHEETS) {
+        const AnimationSheet s = sheet;
+        const double cost = animationFrames(s.name).size() > 40 ? 6 : 1;
+        jobs.push_back({"animation_" + std::string(s.name) + ".png", cost,
+                        [s](const std::filesystem::path& dir) { return buildSheet(animationSheetSpec(s), dir); }});
+    }
+    jobs.push_back({"imagesheet_static.png", 4,
+                    [](const std::filesystem::path& dir) { return buildSheet(staticSheetSpec(), dir); }});
+    jobs.push_back({"animation_font.png", 1, [dataDir](const std::filesystem::path& dir) {
+                        return buildSheet(fontSheetSpec(dataDir), dir);
+                    }});
+    for (const auto& row : IMAGE_NAMES) {
+        if (row.placement != Placement::ImageFile) continue;
+        const ImageName r = row;
+        const double cost = r.width * r.height > 100000 ? 3 : 0.5;
+        jobs.push_back({std::string(r.name), cost, [r](const std::filesystem::path& dir) {
+                            return buildImageFile(std::string(r.name), r.width, r.height,
+                                                  pictureFilePainter(std::string(r.name), r.width, r.height), dir);
+                        }});
+    }
+    for (const auto name : SOUND_EFFECTS) {
+        const std::string n(name);
+        jobs.push_back({n + "_sfx.ogg", 0.5, [n](const std::filesystem::path& dir) {
+                            return writeOgg(synthesiseEffect(n), dir / (n + "_sfx.ogg"), nameSeed(n));
+                        }});
+    }
+    for (const auto name : MUSIC_STREAMS) {
+        const std::string n(name);
+        jobs.push_back({n + "_music.mp3", 20, [n](const std::filesystem::path& dir) {
+                            return writeMp3(composeMusic(n), dir / (n + "_music.mp3"));
+                        }});
+    }
+    return jobs;
+}
+
+std::vector<std::string> runJobs(std::vector<Job> jobs, const std::filesystem::path& dir, unsigned threads) {
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
+    std::atomic<size_t> next{0};
+    std::mutex failedMutex;
+    std::vector<std::string> failed;
+    auto worker = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            bool ok = false;
+            try {
+                ok = jobs[i].run(dir);
+            } catch (const std::exception& e) {
+                std::cerr << "assetgen: " << jobs[i].name << ": " << e.what() << "\n";
+            }
+            if (!ok) {
+                std::lock_guard<std::mutex> lock(failedMutex);
+                failed.push_back(jobs[i].name);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(1u, threads); ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    std::sort(failed.begin(), failed.end());
+    return failed;
+}
+
+}  // namespace assetgen

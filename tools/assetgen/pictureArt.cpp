@@ -1,0 +1,706 @@
+#include "tools/assetgen/pictureArt.hpp"
+
+#include "tools/assetgen/artKit.hpp"
+#include "tools/assetgen/catalogue.hpp"
+#include "tools/assetgen/effectArt.hpp"
+#include "tools/assetgen/enemyArt.hpp"
+#include "tools/assetgen/fontSheet.hpp"
+#include "tools/assetgen/interfaceArt.hpp"
+#include "tools/assetgen/palette.hpp"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace assetgen {
+
+namespace p = palette;
+
+namespace {
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+void title(cairo_t* cr, const std::string& text, double cx, double cy, double size, const Rgba& fill,
+           const Rgba& outline, double outlineWidth) {
+    setFontFile(cr, titleFontFile(), size);
+    centeredText(cr, text, cx, cy, fill, outline, outlineWidth);
+}
+
+void skyGradient(cairo_t* cr, double w, double h, const Rgba& top, const Rgba& bottom) {
+    verticalGradientRect(cr, 0, 0, w, h, top, bottom);
+}
+
+// Rolling hills as a filled silhouette across the width.
+void hills(cairo_t* cr, double w, double baseY, double amp, std::uint32_t seed, const Rgba& c) {
+    cairo_move_to(cr, 0, baseY);
+    for (int x = 0; x <= static_cast<int>(w); x += 6) {
+        const double y = baseY - amp * (0.5 + 0.5 * std::sin(x * 0.013 + seed) * std::cos(x * 0.007 + seed * 0.3)) -
+                         amp * 0.3 * valueNoise(x, 0, 40, seed);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, w, baseY + 1000);
+    cairo_line_to(cr, 0, baseY + 1000);
+    cairo_close_path(cr);
+    setColor(cr, c);
+    cairo_fill(cr);
+}
+
+void castle(cairo_t* cr, double cx, double baseY, double s, const Rgba& c, const Rgba& window) {
+    auto tower = [&](double x, double w, double h) {
+        cairo_rectangle(cr, x - w / 2, baseY - h, w, h);
+        for (int k = 0; k < 3; ++k) cairo_rectangle(cr, x - w / 2 + k * w / 2.5, baseY - h - w * 0.25, w / 5, w * 0.25);
+        setColor(cr, c);
+        cairo_fill(cr);
+        polygonPath(cr, {{x - w * 0.6, baseY - h - w * 0.2}, {x, baseY - h - w * 1.1}, {x + w * 0.6, baseY - h - w * 0.2}});
+        setColor(cr, darker(c, 0.2));
+        cairo_fill(cr);
+        if (window.a > 0) {
+            cairo_rectangle(cr, x - w * 0.08, baseY - h * 0.7, w * 0.16, h * 0.12);
+            setColor(cr, window);
+            cairo_fill(cr);
+        }
+    };
+    cairo_rectangle(cr, cx - 60 * s, baseY - 50 * s, 120 * s, 50 * s);
+    setColor(cr, c);
+    cairo_fill(cr);
+    for (int k = 0; k < 8; ++k) {
+        cairo_rectangle(cr, cx - 60 * s + k * 16 * s, baseY - 56 * s, 9 * s, 7 * s);
+        cairo_fill(cr);
+    }
+    tower(cx - 62 * s, 26 * s, 90 * s);
+    tower(cx + 62 * s, 26 * s, 90 * s);
+    tower(cx, 34 * s, 120 * s);
+    // The gate.
+    cairo_move_to(cr, cx - 12 * s, baseY);
+    cairo_line_to(cr, cx - 12 * s, baseY - 24 * s);
+    cairo_arc(cr, cx, baseY - 24 * s, 12 * s, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + 12 * s, baseY);
+    setColor(cr, darker(c, 0.5));
+    cairo_fill(cr);
+}
+
+void grassField(cairo_t* cr, double w, double h) {
+    texturedRect(cr, 0, 0, w, h, [=](double u, double v) {
+        const double n = fractalNoise(u, v, 40, 11, 4);
+        const double blades = fractalNoise(u * 3, v * 0.9, 6, 12, 2);
+        // A trodden dirt road down the middle where the enemies come.
+        const double road = std::exp(-std::pow((u - w / 2 - 18 * std::sin(v * 0.012)) / 70, 2));
+        const double dirt = std::clamp(road * (0.7 + 0.5 * fractalNoise(u, v, 18, 13, 3)) - 0.25, 0.0, 1.0);
+        const double shade = 0.75 + 0.25 * (v / h);
+        PixelColor grass{(0.28 + 0.12 * n + 0.06 * blades) * shade, (0.46 + 0.16 * n + 0.1 * blades) * shade,
+                         (0.18 + 0.06 * n) * shade};
+        PixelColor soil{0.48 + 0.1 * n, 0.38 + 0.08 * n, 0.24 + 0.05 * n};
+        return PixelColor{grass.r + (soil.r - grass.r) * dirt, grass.g + (soil.g - grass.g) * dirt,
+                          grass.b + (soil.b - grass.b) * dirt};
+    });
+    Random r(14);
+    for (int k = 0; k < 40; ++k) {
+        const double x = r.range(0, w), y = r.range(0, h);
+        if (std::fabs(x - w / 2) < 60) continue;
+        ellipse(cr, x, y, r.range(2, 5), r.range(1.5, 3), hex(0x8a8a80, 0.8), hex(0x4a4a44, 0.6), 0.6);
+    }
+    for (int k = 0; k < 60; ++k) {
+        const double x = r.range(0, w), y = r.range(0, h);
+        circle(cr, x, y, 1.2, k % 3 ? hex(0xf2e86a, 0.8) : hex(0xe8e8f0, 0.8));
+    }
+    // Dark edges draw the eye to the middle.
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.45);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void darkStone(cairo_t* cr, double w, double h, std::uint32_t seed) {
+    stonePanel(cr, 0, 0, w, h, 0, seed);
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.45, 20, w / 2, h / 2, h * 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.2);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.8);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void emblem(cairo_t* cr, double cx, double cy, double s) {
+    cairo_move_to(cr, cx - s, cy - s);
+    cairo_line_to(cr, cx + s, cy - s);
+    cairo_curve_to(cr, cx + s, cy + s * 0.3, cx + s * 0.5, cy + s * 0.9, cx, cy + s * 1.3);
+    cairo_curve_to(cr, cx - s * 0.5, cy + s * 0.9, cx - s, cy + s * 0.3, cx - s, cy - s);
+    fillStroke(cr, p::ROYAL, p::GOLD, s * 0.12);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, 0.6);
+    line(cr, 0, -s * 0.8, 0, s * 0.8, s * 0.12, p::STEEL_LIGHT);
+    cairo_rotate(cr, -1.2);
+    line(cr, 0, -s * 0.8, 0, s * 0.8, s * 0.12, p::WOOD_LIGHT);
+    cairo_restore(cr);
+}
+
+void interior(cairo_t* cr, double w, double h, const Rgba& wallTint, std::uint32_t seed) {
+    stonePanel(cr, 0, 0, w, h * 0.7, 0, seed);
+    cairo_rectangle(cr, 0, 0, w, h * 0.7);
+    setColor(cr, withAlpha(wallTint, 0.35));
+    cairo_fill(cr);
+    woodPanel(cr, 0, h * 0.7, w, h * 0.3, 0, seed + 1);
+    verticalGradientRect(cr, 0, h * 0.68, w, 10, hex(0x000000, 0.5), hex(0x000000, 0));
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.4, 30, w / 2, h * 0.5, h * 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.8, 0.4, 0.18);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.65);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void torch(cairo_t* cr, double x, double y) {
+    line(cr, x, y, x, y + 24, 4, p::WOOD_DARK);
+    glow(cr, x, y - 6, 36, hex(0xffa040, 0.35));
+    flame(cr, x, y, 12, 22, 0.3);
+}
+
+void shelf(cairo_t* cr, double x, double y, double w, std::uint32_t seed, bool potions) {
+    woodPanel(cr, x, y, w, 8, 1, seed);
+    Random r(seed);
+    for (double px = x + 6; px < x + w - 10; px += r.range(12, 20)) {
+        if (potions) {
+            const Rgba c = r.next() < 0.33 ? p::POISON : (r.next() < 0.5 ? hex(0xd83a8a) : hex(0x3a8ad8));
+            ellipse(cr, px, y - 7, 5, 6, c, p::INK, 0.8);
+            roundedRect(cr, px - 1.5, y - 17, 3, 6, 1);
+            fillStroke(cr, hex(0xd8d0c0), p::INK, 0.5);
+        } else {
+            roundedRect(cr, px - 4, y - 20, 8, 20, 1);
+            fillStroke(cr, mix(hex(0x6a2a1a), hex(0x2a3a6a), r.next()), p::INK, 0.6);
+        }
+    }
+}
+
+void weaponRack(cairo_t* cr, double x, double y) {
+    woodPanel(cr, x, y, 120, 10, 2, 301);
+    woodPanel(cr, x, y + 70, 120, 10, 2, 302);
+    for (int k = 0; k < 4; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, x + 18 + k * 28, y - 10);
+        line(cr, 0, 0, 0, 90, 3, k % 2 ? p::WOOD_LIGHT : p::STEEL);
+        if (k % 2 == 0) polygonPath(cr, {{-5, 0}, {0, -14}, {5, 0}}), fillStroke(cr, p::STEEL_LIGHT, p::INK, 0.8);
+        else line(cr, -10, 10, 10, 10, 3, p::STEEL_DARK);
+        cairo_restore(cr);
+    }
+}
+
+void shieldOnWall(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
+    cairo_move_to(cr, cx - s, cy - s);
+    cairo_line_to(cr, cx + s, cy - s);
+    cairo_curve_to(cr, cx + s, cy + s * 0.3, cx + s * 0.5, cy + s * 0.9, cx, cy + s * 1.3);
+    cairo_curve_to(cr, cx - s * 0.5, cy + s * 0.9, cx - s, cy + s * 0.3, cx - s, cy - s);
+    fillStroke(cr, c, p::GOLD, 2);
+    line(cr, cx, cy - s * 0.8, cx, cy + s, s * 0.18, p::GOLD);
+}
+
+void mask(cairo_t* cr, double w, double h, double x, double y, double mw, double mh) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    setColor(cr, hex(0x000000));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y, mw, mh);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+}
+
+void framedPicture(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    fillStroke(cr, {0, 0, 0, 0}, p::GOLD, 3);
+    cairo_rectangle(cr, 0.4, 0.4, w - 0.8, h - 0.8);
+    fillStroke(cr, {0, 0, 0, 0}, p::GOLD_DARK, 0.8);
+}
+
+// A small battle scene: the grass, a wall at the bottom with archers, enemies coming down.
+void miniBattle(cairo_t* cr, double w, double h, int enemies, bool arrows) {
+    cairo_save(cr);
+    cairo_scale(cr, w / 360.0, h / 570.0);
+    grassField(cr, 360, 570);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 450);
+    drawFortification(cr, "wall", 1, 360, 100);
+    cairo_restore(cr);
+    for (int k = 0; k < 3; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, 80 + k * 100 - 25, 440);
+        cairo_scale(cr, 1.6, 1.6);
+        drawArcher(cr, 50, 50, (k - 1) * 15, true);
+        cairo_restore(cr);
+    }
+    const char* kinds[] = {"skeleton", "knight", "devil", "runner", "worm"};
+    for (int k = 0; k < enemies; ++k) {
+        const EnemyKind* kind = findEnemyKind(kinds[k % 5]);
+        cairo_save(cr);
+        cairo_translate(cr, 40 + (k * 97) % 260, 60 + (k * 61) % 300);
+        cairo_scale(cr, 1.7, 1.7);
+        enemyFramePainter(*kind, "bare", "movement", k % 4, kind->movementFrames)(cr, kind->frameWidth, kind->frameHeight);
+        cairo_restore(cr);
+    }
+    if (arrows)
+        for (int k = 0; k < 4; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, 90 + k * 60, 330 - k * 40);
+            cairo_rotate(cr, (k - 1.5) * 0.2);
+            cairo_scale(cr, 2, 2);
+            drawArrow(cr, 6, 25, "regular", 0);
+            cairo_restore(cr);
+        }
+    cairo_restore(cr);
+}
+
+void gestureTemplate(cairo_t* cr, double w, double h, const std::string& element) {
+    struct G {
+        double refX, refY;
+        std::vector<std::pair<double, double>> pts;
+    };
+    static const std::map<std::string, G> paths = {
+        {"fire", {15, 163, {{0, 0}, {-0.5, -15.5}, {1, -30.5}, {4.5, -45.5}, {10, -59.5}, {17, -73}, {24.5, -86.5}, {33, -99},
+                            {41.5, -111.5}, {51, -123.5}, {60.5, -135.5}, {70.5, -147}, {80, -135.5}, {90, -123.5},
+                            {99, -111.5}, {108, -99}, {116.5, -86.5}, {124, -73}, {130.5, -59.5}, {136, -45.5},
+                            {140, -30.5}, {141.5, -15.5}, {141, 0}}}},
+        {"poison", {43, 16, {{0, 0}, {-6, 11.5}, {-12, 23.5}, {-17, 36}, {-21, 48.5}, {-24, 61.5}, {-26, 76}, {-25.5, 91},
+                             {-23, 105}, {-17.5, 119}, {-9.5, 131}, {0, 140}, {11.5, 147.5}, {23.5, 152.5}, {36.5, 155},
+                             {50, 156}, {63, 154}, {76, 150.5}, {88, 144.5}, {98.5, 136}, {107.5, 126}, {114, 114},
+                             {118, 101.5}, {120, 88}, {119.5, 74.5}, {118, 61.5}, {115, 48.5}, {111, 36}, {106, 23.5},
+                             {100, 11.5}, {93.5, 0}}}},
+        {"ice", {16, 142, {{0, 0}, {11.5, -3.5}, {22.5, -7.5}, {34, -11.5}, {45, -15.5}, {56.5, -19}, {67.5, -23}, {71.5, -36},
+                           {75.5, -48.5}, {79.5, -61.5}, {83.5, -74.5}, {87.5, -87}, {91.5, -100}, {95, -113},
+                           {99, -125.5}, {103, -113}, {107, -100}, {111, -87}, {115, -74.5}, {119, -61.5}, {123, -48.5},
+                           {126.5, -36}, {130.5, -23}, {142, -19}, {153, -15.5}, {164.5, -11.5}, {175.5, -7.5},
+                           {187, -3.5}, {198, 0}}}},
+        {"lightning", {50, 15, {{0, 0}, {-4.5, 13.5}, {-9, 27.5}, {-13.5, 41}, {-17.5, 55}, {-22, 68.5}, {-26.5, 82.5},
+                                {-31, 96}, {-35, 110}, {-22.5, 114}, {-10, 118.5}, {2.5, 122.5}, {15, 126.5},
+                                {27.5, 131}, {40, 135}, {33.5, 147.5}, {27, 160}, {21, 172.5}, {14.5, 185}, {8.5, 197.5},
+                                {2, 210}, {-4, 222.5}, {-10.5, 235}, {-16.5, 247.5}, {-23, 260}, {-29, 272.5},
+                                {-35, 285}}}},
+    };
+    const auto it = paths.find(element);
+    if (it == paths.end()) return;
+    const G& g = it->second;
+    const Element e = elementOf(element);
+    const Rgba c = elementColor(e);
+    // The path as a glowing rune: wide halo, the line, then dots at each point and a start mark.
+    for (int pass = 0; pass < 3; ++pass) {
+        cairo_move_to(cr, g.refX + g.pts[0].first, g.refY + g.pts[0].second);
+        for (const auto& pt : g.pts) cairo_line_to(cr, g.refX + pt.first, g.refY + pt.second);
+        setColor(cr, pass == 0 ? withAlpha(c, 0.3) : (pass == 1 ? withAlpha(c, 0.85) : withAlpha(elementCore(e), 0.95)));
+        cairo_set_line_width(cr, pass == 0 ? 22 : (pass == 1 ? 9 : 3));
+        cairo_stroke(cr);
+    }
+    for (const auto& pt : g.pts) circle(cr, g.refX + pt.first, g.refY + pt.second, 2.2, withAlpha(elementCore(e), 0.9));
+    circle(cr, g.refX, g.refY, 9, withAlpha(elementCore(e), 0.95), elementDark(e), 2);
+    const auto& last = g.pts.back();
+    star(cr, g.refX + last.first, g.refY + last.second, 10, 4, 5, withAlpha(p::GOLD_LIGHT, 0.95), p::GOLD_DARK, 1);
+    (void)w;
+    (void)h;
+}
+
+void achievementPicture(cairo_t* cr, double w, double h, const std::string& name) {
+    parchmentPanel(cr, 0, 0, w, h, 0, nameSeed(name));
+    const double cx = w / 2, cy = h * 0.45;
+    glow(cr, cx, cy, w * 0.45, hex(0xfff0c0, 0.6));
+    const auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+    if (has("bullseye") || has("accuracy") || has("sharpshooter")) {
+        for (int k = 0; k < 5; ++k) circle(cr, cx, cy, 80 - k * 16, k % 2 ? hex(0xf2ead8) : hex(0xc03028), p::INK, 1.5);
+        const int arrows = has("bullseye") ? 1 : 3;
+        for (int k = 0; k < arrows; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + (k - 1) * 8 * (arrows > 1), cy);
+            cairo_rotate(cr, 0.6 + k * 0.2);
+            cairo_translate(cr, -6, -90);
+            cairo_scale(cr, 2, 3.6);
+            drawArrow(cr, 6, 25, "regular", 0);
+            cairo_restore(cr);
+        }
+    } else if (name.find("war_hero") != std::string::npos) {
+        cairo_save(cr);
+        cairo_translate(cr, cx - 90, cy - 90);
+        cairo_scale(cr, 3.6, 3.6);
+        drawArcher(cr, 50, 50, 0, true);
+        cairo_restore(cr);
+    } else if (has("untouchable") || has("iron_guard")) {
+        // A shield before the wall.
+        cairo_save(cr);
+        cairo_translate(cr, 0, h * 0.62);
+        cairo_scale(cr, w / 360.0, 1);
+        drawFortification(cr, "wall", 1, 360, 100);
+        cairo_restore(cr);
+        const double s = 62;
+        cairo_move_to(cr, cx - s, cy - s);
+        cairo_line_to(cr, cx + s, cy - s);
+        cairo_curve_to(cr, cx + s, cy + s * 0.3, cx + s * 0.5, cy + s * 0.9, cx, cy + s * 1.3);
+        cairo_curve_to(cr, cx - s * 0.5, cy + s * 0.9, cx - s, cy + s * 0.3, cx - s, cy - s);
+        fillStroke(cr, has("iron_guard") ? p::STEEL : p::ROYAL, p::GOLD, 5);
+        star(cr, cx, cy, 24, 10, 5, p::GOLD, p::GOLD_DARK, 1.5);
+    } else if (has("pyromancer")) {
+        glow(cr, cx, cy + 20, 100, hex(0xff7a20, 0.6));
+        flame(cr, cx, cy + 90, 150, 200, 0.2);
+    } else if (has("legend")) {
+        glow(cr, cx, cy, 110, hex(0xfff0a0, 0.9));
+        polygonPath(cr, {{cx - 70, cy + 30}, {cx - 80, cy - 40}, {cx - 40, cy - 5}, {cx, cy - 60}, {cx + 40, cy - 5},
+                         {cx + 80, cy - 40}, {cx + 70, cy + 30}});
+        fillStroke(cr, p::GOLD, p::GOLD_DARK, 3);
+        for (int k = -1; k <= 1; ++k) circle(cr, cx + k * 40, cy + 12, 8, k ? p::ROYAL : hex(0xc03028), p::GOLD_DARK, 1.5);
+        title(cr, "101", cx, cy + 90, 44, p::GOLD, p::INK, 3);
+    } else if (has("slayer") && !has("dragon")) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, 0.5);
+        line(cr, 0, -110, 0, 70, 12, p::INK);
+        line(cr, 0, -110, 0, 70, 8, p::STEEL_LIGHT);
+        line(cr, -26, 60, 26, 60, 9, p::GOLD);
+        line(cr, 0, 64, 0, 100, 9, p::WOOD_DARK);
+        cairo_restore(cr);
+        for (int k = 0; k < 3; ++k) circle(cr, cx - 60 + k * 60, h * 0.8, 16, hex(0xeee8d2), p::INK, 1.5);
+    } else {
+        // A portrait of the foe the achievement is about.
+        std::string who = has("inquisitor") ? "devil"
+                          : has("bone")       ? "skeleton"
+                          : has("dragon")     ? "dragon"
+                          : has("warlord")    ? "knight"
+                                              : "worm";
+        cairo_save(cr);
+        cairo_translate(cr, cx - 90, cy - 100);
+        drawPortrait(cr, who, 180, 180);
+        cairo_restore(cr);
+        if (name.find("poison") != std::string::npos) {
+            for (int k = 0; k < 6; ++k) drop(cr, cx - 70 + k * 28, cy + 95 - (k % 2) * 12, 8, p::POISON);
+        }
+    }
+    framedPicture(cr, w, h);
+}
+
+using PicturePaint = std::function<void(cairo_t*, double, double)>;
+
+const std::map<std::string, PicturePaint>& picturePainters() {
+    static const std::map<std::string, PicturePaint> table = {
+        {"Default.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x1a1030), hex(0x8a4a2a));
+             hills(cr, w, h * 0.72, 50, 3, hex(0x2a1c24));
+             castle(cr, w / 2, h * 0.68, 1.3, hex(0x1c1218), hex(0xffb040, 0.9));
+             hills(cr, w, h * 0.85, 30, 5, hex(0x120c10));
+             emblem(cr, w / 2, h * 0.22, 38);
+             title(cr, "Velmar", w / 2, h * 0.4, 54, p::GOLD, hex(0x2a1606), 5);
+         }},
+        {"background_grass.jpg", [](cairo_t* cr, double w, double h) { grassField(cr, w, h); }},
+        {"blank_loading.jpg", [](cairo_t* cr, double w, double h) {
+             darkStone(cr, w, h, 201);
+             emblem(cr, w / 2, h * 0.42, 44);
+         }},
+        {"achievements_background.jpg", [](cairo_t* cr, double w, double h) {
+             darkStone(cr, w, h, 202);
+             parchmentPanel(cr, 18, 60, w - 36, h - 120, 10, 203);
+             goldFrame(cr, 18, 60, w - 36, h - 120, 10, 4);
+             cairo_rectangle(cr, 18, 60, w - 36, h - 120);
+             setColor(cr, hex(0x000000, 0.1));
+             cairo_fill(cr);
+         }},
+        {"armory_shop_bg.jpg", [](cairo_t* cr, double w, double h) {
+             interior(cr, w, h, hex(0x8a4a1a), 210);
+             weaponRack(cr, 20, 120);
+             weaponRack(cr, w - 140, 120);
+             shieldOnWall(cr, w / 2, 110, 30, p::ROYAL);
+             torch(cr, 30, 60);
+             torch(cr, w - 30, 60);
+             // An anvil on the floor.
+             polygonPath(cr, {{w / 2 - 50, h * 0.8}, {w / 2 + 60, h * 0.8}, {w / 2 + 30, h * 0.84}, {w / 2 + 20, h * 0.9},
+                              {w / 2 - 20, h * 0.9}, {w / 2 - 30, h * 0.84}});
+             fillStroke(cr, p::STEEL_DARK, p::INK, 1.5);
+         }},
+        {"magic_shop_bg.jpg", [](cairo_t* cr, double w, double h) {
+             interior(cr, w, h, p::ARCANE, 220);
+             shelf(cr, 20, 120, 120, 221, true);
+             shelf(cr, w - 140, 120, 120, 222, true);
+             shelf(cr, 20, 200, 120, 223, false);
+             shelf(cr, w - 140, 200, 120, 224, false);
+             glow(cr, w / 2, 150, 70, hex(0xb080ff, 0.45));
+             circle(cr, w / 2, 150, 26, hex(0xd8c0ff, 0.5), p::GOLD, 2);
+             for (int k = 0; k < 12; ++k) {
+                 Random r(230 + k);
+                 star(cr, r.range(10, w - 10), r.range(20, h * 0.65), 3, 1, 4, hex(0xf0e0ff, 0.8), {0, 0, 0, 0}, 0);
+             }
+         }},
+        {"shop_choose.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x5a7ab8), hex(0xe8c890));
+             hills(cr, w, h * 0.55, 30, 7, hex(0x4a6a3a));
+             // Two stalls: the armory left, the magic shop right.
+             for (int s = 0; s < 2; ++s) {
+                 const double x = s ? w * 0.55 : w * 0.05, y = h * 0.3;
+                 woodPanel(cr, x, y + 50, w * 0.4, 150, 4, 240 + s);
+                 polygonPath(cr, {{x - 10, y + 55}, {x + w * 0.2, y}, {x + w * 0.4 + 10, y + 55}});
+                 fillStroke(cr, s ? p::ARCANE : hex(0x8e1c1c), p::INK, 2);
+                 roundedRect(cr, x + w * 0.12, y + 110, w * 0.16, 90, 30);
+                 fillStroke(cr, hex(0x1a0e08), p::GOLD, 2);
+             }
+             texturedRect(cr, 0, h * 0.62, w, h * 0.38, [](double u, double v) {
+                 const double n = fractalNoise(u, v, 14, 250, 3);
+                 const double k = 0.6 + 0.3 * n;
+                 return PixelColor{0.55 * k, 0.5 * k, 0.42 * k};
+             });
+         }},
+        {"start_screen_background.png", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x0e0a26), hex(0xc8602a));
+             for (int k = 0; k < 40; ++k) {
+                 Random r(260 + k);
+                 circle(cr, r.range(0, w), r.range(0, h * 0.4), r.range(0.4, 1.2), hex(0xffffff, r.range(0.4, 0.9)));
+             }
+             circle(cr, w * 0.75, h * 0.2, 26, hex(0xfff0c8, 0.9));
+             hills(cr, w, h * 0.66, 60, 9, hex(0x2a1830));
+             castle(cr, w * 0.3, h * 0.64, 0.9, hex(0x1a0f1e), hex(0xffb040, 0.9));
+             hills(cr, w, h * 0.82, 40, 11, hex(0x140a12));
+         }},
+        {"background_end_screen_win.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x3a6ac8), hex(0xfff0b0));
+             glow(cr, w / 2, h * 0.55, 200, hex(0xfff8d0, 0.8));
+             hills(cr, w, h * 0.7, 50, 13, hex(0x4a7a3a));
+             castle(cr, w / 2, h * 0.7, 1.4, hex(0x8a8478), {0, 0, 0, 0});
+             for (int s = -1; s <= 1; s += 2) {
+                 line(cr, w / 2 + s * 150, h * 0.72, w / 2 + s * 150, h * 0.35, 4, p::WOOD_DARK);
+                 polygonPath(cr, {{w / 2 + s * 150, h * 0.35}, {w / 2 + s * 210, h * 0.38}, {w / 2 + s * 150, h * 0.45}});
+                 fillStroke(cr, p::ROYAL, p::GOLD, 1.5);
+             }
+             hills(cr, w, h * 0.88, 30, 15, hex(0x2f5a28));
+         }},
+        {"background_end_screen_loose.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x100808), hex(0x6a1a0a));
+             hills(cr, w, h * 0.7, 50, 17, hex(0x1a0c0a));
+             castle(cr, w / 2, h * 0.7, 1.4, hex(0x0c0606), hex(0xff6020, 0.8));
+             for (int k = 0; k < 6; ++k) {
+                 Random r(280 + k);
+                 const double x = w / 2 + r.range(-160, 160);
+                 glow(cr, x, h * 0.6, 60, hex(0xff6020, 0.35));
+                 flame(cr, x, h * 0.7, 30, 60, k * 0.2);
+                 for (int s = 0; s < 3; ++s) glow(cr, x + s * 8, h * 0.45 - s * 40, 40, hex(0x202020, 0.4));
+             }
+             hills(cr, w, h * 0.9, 30, 19, hex(0x080404));
+         }},
+        {"start_screen_archer.png", [](cairo_t* cr, double w, double h) {
+             // The hero on the battlements, drawn large.
+             cairo_save(cr);
+             cairo_translate(cr, w / 2, h * 0.45);
+             cairo_scale(cr, 5.6, 5.6);
+             cairo_translate(cr, -25, -25);
+             drawArcher(cr, 50, 50, -15, true);
+             cairo_restore(cr);
+             cairo_save(cr);
+             cairo_translate(cr, 0, h - 100);
+             cairo_scale(cr, w / 360.0, 1);
+             drawFortification(cr, "wall", 1, 360, 100);
+             cairo_restore(cr);
+         }},
+        {"start_screen_smudge.png", [](cairo_t* cr, double w, double h) {
+             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+             cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.6, 0);
+             cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.9, 0.6, 0.35);
+             cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.6, 0);
+             cairo_set_source(cr, g);
+             ellipsePath(cr, w / 2, h / 2, w / 2, h / 2);
+             cairo_fill(cr);
+             cairo_pattern_destroy(g);
+         }},
+        {"start_screen_light.png", [](cairo_t* cr, double w, double h) { glow(cr, w / 2, h / 2, w / 2, hex(0xfff0c0, 0.5)); }},
+        {"last_level.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x10061c), hex(0x4a1a4a));
+             hills(cr, w, h * 0.75, 40, 21, hex(0x1a0c1a));
+             castle(cr, w / 2, h * 0.74, 0.8, hex(0x08040a), hex(0xb070ff, 0.9));
+             cairo_save(cr);
+             cairo_translate(cr, w / 2 - 60, h * 0.05);
+             cairo_scale(cr, 1.2, 1.2);
+             darkBossPainter("charge5", 3, 6)(cr, 100, 100);
+             cairo_restore(cr);
+             framedPicture(cr, w, h);
+         }},
+        {"single4.jpg", [](cairo_t* cr, double w, double h) {
+             miniBattle(cr, w, h, 4, true);
+             title(cr, "+25", w * 0.7, h * 0.25, 22, p::GOLD, p::INK, 2);
+             framedPicture(cr, w, h);
+         }},
+        {"single5.jpg", [](cairo_t* cr, double w, double h) {
+             miniBattle(cr, w, h, 1, false);
+             for (int k = 0; k < 5; ++k) goldCoin(cr, w * (0.2 + k * 0.15), h * (0.5 + (k % 2) * 0.1), 9, 5);
+             framedPicture(cr, w, h);
+         }},
+        {"single6.jpg", [](cairo_t* cr, double w, double h) {
+             // Two players: mirrored halves.
+             cairo_save(cr);
+             cairo_rectangle(cr, 0, 0, w, h / 2);
+             cairo_clip(cr);
+             cairo_translate(cr, w, h / 2);
+             cairo_rotate(cr, M_PI);
+             miniBattle(cr, w, h / 2, 2, true);
+             cairo_restore(cr);
+             cairo_save(cr);
+             cairo_translate(cr, 0, h / 2);
+             miniBattle(cr, w, h / 2, 2, true);
+             cairo_restore(cr);
+             line(cr, 0, h / 2, w, h / 2, 3, p::GOLD);
+             framedPicture(cr, w, h);
+         }},
+        {"single8en.jpg", [](cairo_t* cr, double w, double h) {
+             // The next-enemies page: cards with a portrait, icons and star bars.
+             darkStone(cr, w, h, 290);
+             const char* kinds[] = {"skeleton", "knight", "devil"};
+             for (int k = 0; k < 3; ++k) {
+                 const double y = 14 + k * 80;
+                 roundedRect(cr, 10, y, w - 20, 70, 6);
+                 fillStroke(cr, hex(0x000000, 0.6), p::GOLD_DARK, 1);
+                 cairo_save(cr);
+                 cairo_translate(cr, 16, y + 8);
+                 drawPortrait(cr, kinds[k], 50, 50);
+                 cairo_restore(cr);
+                 for (int s = 0; s < 5; ++s) {
+                     cairo_save(cr);
+                     cairo_translate(cr, 80 + s * 24, y + 38);
+                     for (int st = 0; st < 3; ++st)
+                         star(cr, st * 7, 0, 3.2, 1.3, 5, st <= (k + s) % 3 ? p::GOLD : hex(0x3a342c), {0, 0, 0, 0}, 0);
+                     cairo_restore(cr);
+                 }
+                 title(cr, std::to_string(40 + 30 * k), 110, y + 18, 14, hex(0xffffff), p::INK, 1.5);
+             }
+             framedPicture(cr, w, h);
+         }},
+        {"help_hammer.jpg", [](cairo_t* cr, double w, double h) {
+             cairo_save(cr);
+             cairo_scale(cr, w / 360.0, h / 200.0);
+             grassField(cr, 360, 200);
+             cairo_translate(cr, 0, 100);
+             drawFortification(cr, "wall", 2, 360, 100);
+             cairo_restore(cr);
+             drawHammer(cr, w * 0.5, h * 0.35, 40, -0.4);
+             framedPicture(cr, w, h);
+         }},
+        {"game_over_panel_mid.jpg", [](cairo_t* cr, double w, double h) {
+             verticalGradientRect(cr, 0, 0, w, h, hex(0x20140c), hex(0x0c0806));
+             line(cr, 0, 3, w, 3, 2, p::GOLD);
+             line(cr, 0, h - 3, w, h - 3, 2, p::GOLD);
+         }},
+        {"game_over_panel_side.jpg", [](cairo_t* cr, double w, double h) {
+             verticalGradientRect(cr, 0, 0, w, h, hex(0x20140c), hex(0x0c0806));
+             roundedRect(cr, 2, 2, w - 4, h - 4, 8);
+             fillStroke(cr, {0, 0, 0, 0}, p::GOLD, 2);
+         }},
+        {"game_over_looser_pic.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x100808), hex(0x5a1a0a));
+             cairo_save(cr);
+             cairo_translate(cr, w / 2 - 103, h * 0.2);
+             cairo_scale(cr, 2, 2);
+             enemyFramePainter(*findEnemyKind("knight"), "bare", "death", 10, 14)(cr, 103, 100);
+             cairo_restore(cr);
+             framedPicture(cr, w, h);
+         }},
+        {"game_over_winner_pic.jpg", [](cairo_t* cr, double w, double h) {
+             skyGradient(cr, w, h, hex(0x3a6ac8), hex(0xfff0b0));
+             glow(cr, w / 2, h * 0.4, 90, hex(0xfff8d0, 0.8));
+             cairo_save(cr);
+             cairo_translate(cr, w / 2 - 103, h * 0.05);
+             cairo_scale(cr, 2, 2);
+             enemyFramePainter(*findEnemyKind("knight"), "bare", "attack", 5, 10)(cr, 103, 100);
+             cairo_restore(cr);
+             framedPicture(cr, w, h);
+         }},
+        {"credits_gradient.png", [](cairo_t* cr, double w, double h) {
+             verticalGradientRect(cr, 0, 0, w, h, hex(0x000000, 1), hex(0x000000, 0));
+         }},
+        {"info_gradient.png", [](cairo_t* cr, double w, double h) {
+             verticalGradientRect(cr, 0, 0, w, h, hex(0x000000, 0.9), hex(0x000000, 0));
+         }},
+        {"logo.jpg", [](cairo_t* cr, double w, double h) {
+             darkStone(cr, w, h, 300);
+             emblem(cr, w / 2, h * 0.42, w * 0.3);
+             title(cr, "Velmar", w / 2, h * 0.86, h * 0.16, p::GOLD, p::INK, 2);
+         }},
+        {"promo_logo.png", [](cairo_t* cr, double w, double h) {
+             // The maker's other game: a sea fortress under a storm.
+             roundedRect(cr, 2, 2, w - 4, h - 4, 16);
+             cairo_save(cr);
+             cairo_clip_preserve(cr);
+             skyGradient(cr, w, h, hex(0x1a2a4a), hex(0x3a7a9a));
+             hills(cr, w, h * 0.8, 10, 23, hex(0x1a4a6a));
+             castle(cr, w / 2, h * 0.78, 0.6, hex(0x10182a), hex(0xffd060, 0.9));
+             bolt(cr, w * 0.2, 4, w * 0.3, h * 0.5, 10, 31, 2, p::LIGHTNING_VIOLET, p::LIGHTNING_CORE);
+             cairo_restore(cr);
+             fillStroke(cr, {0, 0, 0, 0}, p::GOLD, 4);
+         }},
+        {"google_play.jpg", [](cairo_t* cr, double w, double h) {
+             // A neutral store badge.
+             roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
+             fillStroke(cr, hex(0x101010), hex(0x9a9a9a), 1);
+             polygonPath(cr, {{6, 5}, {18, h / 2}, {6, h - 5}});
+             fillStroke(cr, hex(0x4ccf3a), {0, 0, 0, 0}, 0);
+             setFontFile(cr, fontFile(VELMAR_DATA_DIR, "Roboto-Regular"), 9);
+             centeredText(cr, "STORE", w * 0.6, h / 2, hex(0xffffff), {0, 0, 0, 0}, 0);
+         }},
+        {"side_info_war_big.png", [](cairo_t* cr, double w, double h) {
+             roundedRect(cr, 2, 2, w - 4, h - 4, 8);
+             fillStroke(cr, {0, 0, 0, 0}, p::STEEL, 3);
+             goldRivets(cr, 0, 0, w, h, 6, 2.4);
+             for (int s = 0; s < 2; ++s) line(cr, s ? w - 2 : 2, 20, s ? w - 2 : 2, h - 20, 5, p::WOOD_DARK);
+         }},
+        {"side_info_war_small.png", [](cairo_t* cr, double w, double h) {
+             roundedRect(cr, 1.5, 1.5, w - 3, h - 3, 6);
+             fillStroke(cr, {0, 0, 0, 0}, p::STEEL, 2.5);
+             goldRivets(cr, 0, 0, w, h, 5, 2);
+         }},
+        {"side_info_magic_1.png", [](cairo_t* cr, double w, double h) {
+             roundedRect(cr, 2, 2, w - 4, h - 4, 10);
+             fillStroke(cr, {0, 0, 0, 0}, p::ARCANE, 4);
+             roundedRect(cr, 2, 2, w - 4, h - 4, 10);
+             fillStroke(cr, {0, 0, 0, 0}, p::GOLD, 1.2);
+             for (int sy = 0; sy < 2; ++sy)
+                 for (int sx = 0; sx < 2; ++sx) star(cr, 8 + sx * (w - 16), 8 + sy * (h - 16), 7, 3, 4, p::GOLD, p::GOLD_DARK, 0.6);
+         }},
+        {"side_info_magic_small.png", [](cairo_t* cr, double w, double h) {
+             roundedRect(cr, 1.5, 1.5, w - 3, h - 3, 6);
+             fillStroke(cr, {0, 0, 0, 0}, p::ARCANE, 3);
+             star(cr, w / 2, 8, 6, 2.5, 4, p::GOLD, p::GOLD_DARK, 0.6);
+         }},
+        {"side_info_ap_small.png", [](cairo_t* cr, double w, double h) {
+             glow(cr, w * 0.6, h * 0.45, w * 0.45, hex(0xb080ff, 0.4));
+             star(cr, w * 0.6, h * 0.45, w * 0.3, w * 0.12, 5, {0, 0, 0, 0}, withAlpha(p::GOLD_LIGHT, 0.7), 2);
+         }},
+        {"hud_single_bottom_bricks.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("hud_single_bottom_bricks.png", 0, 0)(cr, w, h); }},
+        {"hud_single_bottom.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("hud_single_bottom.png", 0, 0)(cr, w, h); }},
+        {"hero_shadow.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("hero_shadow.png", 0, 0)(cr, w, h); }},
+        {"aoe_indicator.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("aoe_indicator.png", 0, 0)(cr, w, h); }},
+        {"hand.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("hand.png", 0, 0)(cr, w, h); }},
+        {"top_credits.png", [](cairo_t* cr, double w, double h) { interfaceFramePainter("top_credits.png", 0, 0)(cr, w, h); }},
+        {"wall_shadow.png", [](cairo_t* cr, double w, double h) {
+             cairo_save(cr);
+             cairo_translate(cr, w / 2, h * 0.6);
+             cairo_scale(cr, w / 2, h * 0.4);
+             cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.2, 0, 0, 1);
+             cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.5);
+             cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+             cairo_set_source(cr, g);
+             cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+             cairo_fill(cr);
+             cairo_pattern_destroy(g);
+             cairo_restore(cr);
+         }},
+        {"mask_progress_bar_v.png", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 2, h / 2, w - 4, h / 2 - 2); }},
+        {"mask_hud_progress_bar.png", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 2, 3, w - 4, h - 6); }},
+        {"mask_hud_ball.png", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 2, h / 2, w - 4, h / 2 - 2); }},
+        {"resistance_stars_mask.jpg", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 4, 2, w - 8, h - 4); }},
+        {"mask_shop.jpg", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 4, 3, w - 8, h - 6); }},
+        {"mask_credits.jpg", [](cairo_t* cr, double w, double h) { mask(cr, w, h, 4, 4, w - 8, h - 8); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+Painter pictureFilePainter(const std::string& name, int, int) {
+    const auto& table = picturePainters();
+    if (auto it = table.find(name); it != table.end()) return it->second;
+    if (name == "wall_with_damage_shadow.png") return table.at("wall_shadow.png");
+    if (startsWith(name, "gesture_")) {
+        const std::string element = name.substr(8, name.find("_image") - 8);
+        return [element](cairo_t* cr, double w, double h) { gestureTemplate(cr, w, h, element); };
+    }
+    if (name.find("_achievement_") != std::string::npos)
+        return [name](cairo_t* cr, double w, double h) { achievementPicture(cr, w, h, name); };
+    return [](cairo_t* cr, double w, double h) { darkStone(cr, w, h, 999); };
+}
+
+}  // namespace assetgen

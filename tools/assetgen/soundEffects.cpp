@@ -1,0 +1,506 @@
+#include "tools/assetgen/soundEffects.hpp"
+
+#include "tools/assetgen/canvas.hpp"
+#include "tools/assetgen/synth.hpp"
+
+#include <functional>
+#include <map>
+
+namespace assetgen {
+
+using namespace synth;
+
+namespace {
+
+using Recipe = std::function<void(Track&)>;
+using BT = Biquad::Type;
+
+NoiseParams np(double start, double length, BT filter, double freq, double q, double amp, double decay,
+               std::uint32_t seed, double freqEnd = -1) {
+    NoiseParams p;
+    p.start = start;
+    p.length = length;
+    p.filter = filter;
+    p.freq = freq;
+    p.freqEnd = freqEnd;
+    p.q = q;
+    p.amp = amp;
+    p.decay = decay;
+    p.seed = seed;
+    return p;
+}
+
+ToneParams tp(double start, double length, double freq, double freqEnd, Wave wave, double amp, double decay,
+              double sustain = 0.0, double release = 0.05) {
+    ToneParams p;
+    p.start = start;
+    p.length = length;
+    p.freq = freq;
+    p.freqEnd = freqEnd;
+    p.wave = wave;
+    p.amp = amp;
+    p.decay = decay;
+    p.sustain = sustain;
+    p.release = release;
+    return p;
+}
+
+// Building blocks shared by several effects.
+void impact(Track& t, double start, double pitch, double amp, std::uint32_t seed) {
+    drum(t, start, pitch, amp, 0.06, seed);
+    noise(t, np(start, 0.25, BT::Lowpass, 1800, 0.7, amp * 0.6, 0.05, seed + 1));
+}
+
+void explosion(Track& t, double start, double length, double amp, std::uint32_t seed) {
+    noise(t, np(start, length, BT::Lowpass, 2400, 0.8, amp, length / 3.5, seed, 200));
+    drum(t, start, 45, amp * 1.2, 0.18, seed + 2);
+    crackle(t, start + 0.05, length * 0.8, 120, amp * 0.5, seed + 3);
+}
+
+void crack(Track& t, double start, double amp, std::uint32_t seed) {
+    // Stone or wood splitting: sharp broadband snaps in quick succession.
+    Noise r(seed);
+    for (int i = 0; i < 4; ++i) {
+        const double s = start + i * 0.035 + (r.white() + 1) * 0.01;
+        noise(t, np(s, 0.12, BT::Bandpass, 900 + 700 * i, 1.4, amp * (1 - i * 0.18), 0.025, seed + i));
+    }
+}
+
+void rubble(Track& t, double start, double length, double amp, std::uint32_t seed) {
+    Noise r(seed);
+    for (int i = 0; i < 14; ++i) {
+        const double s = start + (r.white() + 1) / 2 * length;
+        drum(t, s, 80 + 60 * (r.white() + 1), amp * (0.3 + 0.3 * (r.white() + 1) / 2), 0.03, seed + 10 + i);
+    }
+    noise(t, np(start, length, BT::Lowpass, 900, 0.7, amp * 0.4, length / 2, seed + 99));
+}
+
+void growl(Track& t, double start, double length, double pitch, double amp, std::uint32_t seed, double rough = 0.6) {
+    // A voiced roar: a buzzy oscillator through a moving formant, with noisy breath.
+    const int rate = t.rate();
+    const size_t s = static_cast<size_t>(start * rate), n = static_cast<size_t>(length * rate);
+    Biquad formant;
+    Noise src(seed);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double time = static_cast<double>(i) / rate;
+        const double u = time / length;
+        if (i % 64 == 0) formant.set(BT::Bandpass, 500 + 700 * std::sin(u * 3.1), 2.5, rate);
+        const double f = pitch * (1 + 0.25 * std::sin(u * 3.1)) * (1 + rough * 0.05 * src.white());
+        phase += f / rate;
+        const double env = std::min(1.0, time / 0.04) * std::pow(1 - u, 1.3);
+        const double v = oscillator(Wave::Saw, phase) + rough * 0.5 * src.white();
+        t.add(s + i, amp * env * formant.process(v) * 3);
+    }
+}
+
+void whoosh(Track& t, double start, double length, double fromHz, double toHz, double amp, std::uint32_t seed) {
+    NoiseParams p = np(start, length, BT::Bandpass, fromHz, 2.0, amp, length * 10, seed, toHz);
+    p.attack = length * 0.4;
+    noise(t, p);
+}
+
+void bell(Track& t, double start, double freq, double amp, double decay) {
+    FmParams p;
+    p.start = start;
+    p.length = decay * 5;
+    p.freq = freq;
+    p.ratio = 3.5;
+    p.index = 2.2;
+    p.amp = amp;
+    p.decay = decay;
+    fm(t, p);
+}
+
+void sparkle(Track& t, double start, double length, double amp, std::uint32_t seed) {
+    Noise r(seed);
+    for (int i = 0; i < 8; ++i) {
+        const double s = start + (r.white() + 1) / 2 * length;
+        bell(t, s, 2200 + 1800 * (r.white() + 1) / 2, amp * 0.5, 0.06);
+    }
+}
+
+void coinClink(Track& t, double start, double amp, double pitch) {
+    FmParams p;
+    p.start = start;
+    p.length = 0.35;
+    p.freq = pitch;
+    p.ratio = 2.76;
+    p.index = 1.6;
+    p.amp = amp;
+    p.decay = 0.07;
+    fm(t, p);
+    p.freq = pitch * 1.5;
+    p.amp = amp * 0.6;
+    p.decay = 0.05;
+    fm(t, p);
+}
+
+void zap(Track& t, double start, double length, double amp, std::uint32_t seed) {
+    // Electric crackle: noise gated by a fast random square with a bright band.
+    const int rate = t.rate();
+    Noise src(seed);
+    Biquad band;
+    band.set(BT::Highpass, 1500, 0.7, rate);
+    const size_t s = static_cast<size_t>(start * rate), n = static_cast<size_t>(length * rate);
+    double gate = 1;
+    for (size_t i = 0; i < n; ++i) {
+        if (i % 90 == 0) gate = src.white() > -0.2 ? 1 : 0.15;
+        const double u = static_cast<double>(i) / n;
+        t.add(s + i, amp * gate * (1 - u) * band.process(src.white()));
+    }
+    tone(t, tp(start, length, 120, 90, Wave::Saw, amp * 0.35, length, 0.3));
+}
+
+void fanfare(Track& t, double start, const std::vector<double>& notes, double step, double amp) {
+    double when = start;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const double len = i + 1 == notes.size() ? step * 3 : step * 0.9;
+        ToneParams p = tp(when, len, midiToHz(notes[i]), -1, Wave::Saw, amp, 0.08, 0.7, 0.15);
+        p.attack = 0.02;
+        p.vibratoRate = 5.5;
+        p.vibratoDepth = 0.12;
+        tone(t, p);
+        ToneParams o = p;
+        o.freq *= 2.001;
+        o.amp *= 0.3;
+        o.wave = Wave::Square;
+        tone(t, o);
+        when += step;
+    }
+}
+
+const std::map<std::string, std::pair<double, Recipe>>& recipes() {
+    static const std::map<std::string, std::pair<double, Recipe>> table = {
+        {"bow_release", {0.45, [](Track& t) {
+             // String twang and the arrow's hiss leaving.
+             tone(t, tp(0, 0.25, 190, 150, Wave::Triangle, 0.6, 0.08));
+             pluck(t, {0, 380, 0.3, 0.5, 0.8, 0.985, 11});
+             whoosh(t, 0.02, 0.25, 4000, 1500, 0.35, 12);
+         }}},
+        {"thunder", {2.2, [](Track& t) {
+             noise(t, np(0, 0.15, BT::Highpass, 3000, 0.7, 0.9, 0.04, 21));
+             noise(t, np(0.02, 2.1, BT::Lowpass, 700, 0.8, 1.0, 0.7, 22, 120));
+             crackle(t, 0, 0.6, 300, 0.6, 23);
+             drum(t, 0.05, 40, 1.0, 0.4, 24);
+         }}},
+        {"fireball_flyover", {0.9, [](Track& t) {
+             whoosh(t, 0, 0.85, 300, 1200, 0.8, 31);
+             crackle(t, 0.1, 0.7, 90, 0.35, 32);
+             noise(t, np(0, 0.85, BT::Lowpass, 500, 0.7, 0.4, 0.6, 33));
+         }}},
+        {"gold_drop", {0.6, [](Track& t) {
+             coinClink(t, 0.0, 0.6, 2100);
+             coinClink(t, 0.11, 0.45, 2350);
+             coinClink(t, 0.19, 0.3, 1980);
+             coinClink(t, 0.25, 0.2, 2250);
+         }}},
+        {"gold_pickup", {0.5, [](Track& t) {
+             coinClink(t, 0.0, 0.5, 1760);
+             coinClink(t, 0.07, 0.55, 2637);
+             bell(t, 0.12, 3520, 0.25, 0.12);
+         }}},
+        {"poison_sound", {1.1, [](Track& t) {
+             // Bubbling: short rising sine blips over a low hiss.
+             Noise r(41);
+             for (int i = 0; i < 16; ++i) {
+                 const double s = (r.white() + 1) / 2 * 0.9;
+                 const double f = 220 + 260 * (r.white() + 1) / 2;
+                 tone(t, tp(s, 0.05, f, f * 1.8, Wave::Sine, 0.35, 0.04));
+             }
+             noise(t, np(0, 1.0, BT::Lowpass, 600, 0.7, 0.25, 0.5, 42));
+         }}},
+        {"ice_sound", {0.9, [](Track& t) {
+             sparkle(t, 0, 0.5, 0.6, 51);
+             noise(t, np(0, 0.8, BT::Highpass, 5000, 0.7, 0.35, 0.25, 52));
+             bell(t, 0, 1568, 0.3, 0.2);
+         }}},
+        {"achievement_earned", {1.4, [](Track& t) {
+             const double notes[] = {72, 76, 79, 84};
+             for (int i = 0; i < 4; ++i) bell(t, i * 0.11, midiToHz(notes[i]), 0.35, 0.35);
+             sparkle(t, 0.4, 0.6, 0.3, 61);
+         }}},
+        {"fanfare", {1.8, [](Track& t) { fanfare(t, 0, {62, 62, 62, 67, 69, 74}, 0.16, 0.35); }}},
+        {"enter_shop", {1.0, [](Track& t) {
+             // Shop door bell and a creak.
+             bell(t, 0, 1318, 0.4, 0.3);
+             bell(t, 0.09, 1760, 0.35, 0.3);
+             tone(t, tp(0.05, 0.35, 140, 220, Wave::Saw, 0.12, 0.3, 0.6));
+         }}},
+        {"menu_click", {0.12, [](Track& t) {
+             noise(t, np(0, 0.03, BT::Bandpass, 2500, 2, 0.7, 0.006, 71));
+             tone(t, tp(0, 0.06, 900, 600, Wave::Triangle, 0.4, 0.02));
+         }}},
+        {"fireball-hit", {0.9, [](Track& t) { explosion(t, 0, 0.85, 0.8, 81); }}},
+        {"missile_hit", {0.6, [](Track& t) {
+             // Wet splat of the worm's spit.
+             noise(t, np(0, 0.4, BT::Lowpass, 1200, 1.2, 0.8, 0.08, 91, 300));
+             tone(t, tp(0, 0.2, 300, 80, Wave::Sine, 0.6, 0.1));
+             Noise r(92);
+             for (int i = 0; i < 6; ++i) tone(t, tp(0.05 + i * 0.04, 0.03, 500 + 80 * i, 900, Wave::Sine, 0.15, 0.02));
+         }}},
+        {"fireball_hit", {0.8, [](Track& t) {
+             explosion(t, 0, 0.7, 0.7, 101);
+             impact(t, 0, 70, 0.6, 102);
+         }}},
+        {"toggle", {0.15, [](Track& t) {
+             tone(t, tp(0, 0.04, 1200, -1, Wave::Square, 0.3, 0.02));
+             tone(t, tp(0.05, 0.05, 1600, -1, Wave::Square, 0.3, 0.03));
+         }}},
+        {"ice_rock_drop", {0.8, [](Track& t) {
+             impact(t, 0, 90, 0.8, 111);
+             sparkle(t, 0.02, 0.3, 0.45, 112);
+             noise(t, np(0, 0.5, BT::Highpass, 4000, 0.7, 0.3, 0.12, 113));
+         }}},
+        {"creature_death", {1.6, [](Track& t) {
+             growl(t, 0, 1.2, 70, 0.8, 121, 0.8);
+             drum(t, 1.1, 40, 0.9, 0.25, 122);
+             rubble(t, 1.1, 0.4, 0.4, 123);
+         }}},
+        {"creature_attack", {1.0, [](Track& t) {
+             growl(t, 0, 0.7, 95, 0.7, 131, 0.7);
+             impact(t, 0.6, 50, 0.8, 132);
+         }}},
+        {"creature_walk", {0.6, [](Track& t) {
+             drum(t, 0, 48, 0.9, 0.09, 141);
+             noise(t, np(0, 0.2, BT::Lowpass, 400, 0.7, 0.3, 0.05, 142));
+         }}},
+        {"skeleton_death", {0.9, [](Track& t) {
+             // Bones clattering to the ground.
+             Noise r(151);
+             for (int i = 0; i < 10; ++i) {
+                 const double s = i * 0.055 + (r.white() + 1) * 0.012;
+                 noise(t, np(s, 0.05, BT::Bandpass, 1400 + 900 * (r.white() + 1) / 2, 4, 0.5 - i * 0.03, 0.012,
+                             152 + i));
+                 tone(t, tp(s, 0.03, 700 + 300 * (r.white() + 1), -1, Wave::Triangle, 0.15, 0.015));
+             }
+         }}},
+        {"skeleton_attack", {0.45, [](Track& t) {
+             whoosh(t, 0, 0.2, 800, 3000, 0.5, 161);
+             noise(t, np(0.2, 0.15, BT::Bandpass, 3200, 3, 0.6, 0.03, 162));
+             bell(t, 0.2, 2400, 0.2, 0.05);
+         }}},
+        {"devil_death", {1.2, [](Track& t) {
+             growl(t, 0, 0.9, 160, 0.6, 171, 0.5);
+             noise(t, np(0.3, 0.8, BT::Lowpass, 1500, 0.7, 0.4, 0.3, 172, 300));
+             crackle(t, 0.3, 0.7, 80, 0.3, 173);
+         }}},
+        {"devil_attack", {0.7, [](Track& t) {
+             // A cackle and the fireball's ignition.
+             for (int i = 0; i < 3; ++i) tone(t, tp(i * 0.09, 0.06, 420 - i * 30, 380 - i * 30, Wave::Saw, 0.25, 0.05));
+             whoosh(t, 0.25, 0.4, 400, 1600, 0.6, 181);
+         }}},
+        {"dragon_death", {1.8, [](Track& t) {
+             growl(t, 0, 1.3, 120, 0.7, 191, 0.6);
+             whoosh(t, 0.6, 0.8, 1200, 200, 0.4, 192);
+             drum(t, 1.4, 45, 0.9, 0.2, 193);
+         }}},
+        {"dark_boss_death", {2.4, [](Track& t) {
+             growl(t, 0, 1.6, 60, 0.6, 201, 0.4);
+             tone(t, tp(0, 2.2, 220, 55, Wave::Saw, 0.25, 2.0, 0.8, 0.2));
+             sparkle(t, 0.8, 1.2, 0.3, 202);
+             noise(t, np(0.2, 2.0, BT::Bandpass, 300, 1.0, 0.4, 1.0, 203, 2000));
+         }}},
+        {"dark_boss_attack", {2.0, [](Track& t) {
+             // The ray: a humming, wavering beam.
+             ToneParams p = tp(0, 1.8, 110, -1, Wave::Saw, 0.3, 0.1, 0.9, 0.2);
+             p.vibratoRate = 9;
+             p.vibratoDepth = 0.6;
+             tone(t, p);
+             p.freq = 165;
+             p.amp = 0.2;
+             tone(t, p);
+             noise(t, np(0, 1.9, BT::Bandpass, 1800, 1.5, 0.25, 3.0, 211));
+         }}},
+        {"dark_boss_charge", {1.6, [](Track& t) {
+             tone(t, tp(0, 1.5, 80, 640, Wave::Saw, 0.3, 1.4, 0.9, 0.1));
+             noise(t, np(0, 1.5, BT::Bandpass, 300, 3, 0.3, 5, 221, 3000));
+         }}},
+        {"worm_death", {1.0, [](Track& t) {
+             noise(t, np(0, 0.8, BT::Lowpass, 900, 2, 0.6, 0.3, 231, 150));
+             tone(t, tp(0, 0.7, 260, 60, Wave::Triangle, 0.4, 0.5, 0.3));
+         }}},
+        {"worm_attack", {0.5, [](Track& t) {
+             // A hiss and a spit.
+             noise(t, np(0, 0.3, BT::Highpass, 3000, 0.7, 0.5, 0.15, 241));
+             noise(t, np(0.28, 0.15, BT::Bandpass, 700, 2, 0.7, 0.04, 242));
+         }}},
+        {"knight_death", {1.1, [](Track& t) {
+             // Armour clanging down.
+             FmParams p;
+             p.freq = 420;
+             p.ratio = 2.41;
+             p.index = 4;
+             p.amp = 0.5;
+             p.decay = 0.15;
+             p.length = 0.8;
+             fm(t, p);
+             p.start = 0.25;
+             p.freq = 330;
+             fm(t, p);
+             impact(t, 0.45, 60, 0.7, 251);
+         }}},
+        {"knight_attack", {0.5, [](Track& t) {
+             whoosh(t, 0, 0.2, 600, 2500, 0.45, 261);
+             FmParams p;
+             p.start = 0.18;
+             p.freq = 1200;
+             p.ratio = 1.41;
+             p.index = 5;
+             p.amp = 0.5;
+             p.decay = 0.08;
+             p.length = 0.3;
+             fm(t, p);
+         }}},
+        {"tap", {0.1, [](Track& t) {
+             noise(t, np(0, 0.03, BT::Bandpass, 3500, 3, 0.6, 0.004, 271));
+             tone(t, tp(0, 0.03, 1500, 1200, Wave::Sine, 0.3, 0.01));
+         }}},
+        {"chime", {1.2, [](Track& t) {
+             bell(t, 0, 1046.5, 0.5, 0.4);
+             bell(t, 0.15, 1568, 0.4, 0.4);
+         }}},
+        {"runner_death", {0.8, [](Track& t) {
+             // A yelp falling away and a thud.
+             ToneParams p = tp(0, 0.35, 700, 260, Wave::Saw, 0.35, 0.2, 0.5);
+             p.vibratoRate = 12;
+             p.vibratoDepth = 0.5;
+             tone(t, p);
+             impact(t, 0.35, 90, 0.5, 281);
+         }}},
+        {"ice_monster_death", {1.2, [](Track& t) {
+             // Ice shattering.
+             noise(t, np(0, 0.9, BT::Highpass, 2500, 0.7, 0.7, 0.3, 291));
+             sparkle(t, 0, 0.8, 0.6, 292);
+             impact(t, 0, 80, 0.5, 293);
+         }}},
+        {"ice_monster_attack", {0.7, [](Track& t) {
+             growl(t, 0, 0.35, 140, 0.4, 301, 0.3);
+             impact(t, 0.35, 70, 0.7, 302);
+             sparkle(t, 0.36, 0.2, 0.3, 303);
+         }}},
+        {"fence_stage_1", {0.6, [](Track& t) {
+             crack(t, 0, 0.6, 311);
+             noise(t, np(0, 0.3, BT::Bandpass, 500, 1.5, 0.3, 0.08, 312));
+         }}},
+        {"fence_stage_2", {0.9, [](Track& t) {
+             crack(t, 0, 0.8, 321);
+             crack(t, 0.15, 0.6, 322);
+             rubble(t, 0.2, 0.5, 0.3, 323);
+         }}},
+        {"entanglement_stage_1", {0.6, [](Track& t) {
+             // Wire twanging.
+             pluck(t, {0, 180, 0.5, 0.6, 0.9, 0.995, 331});
+             pluck(t, {0.05, 267, 0.45, 0.4, 0.9, 0.994, 332});
+         }}},
+        {"entanglement_stage_2", {0.9, [](Track& t) {
+             pluck(t, {0, 150, 0.6, 0.6, 0.9, 0.993, 341});
+             pluck(t, {0.08, 300, 0.5, 0.5, 0.9, 0.993, 342});
+             noise(t, np(0.1, 0.3, BT::Bandpass, 4000, 2, 0.4, 0.06, 343));
+         }}},
+        {"wall_stage_1", {0.8, [](Track& t) {
+             crack(t, 0, 0.7, 351);
+             impact(t, 0, 70, 0.6, 352);
+         }}},
+        {"wall_stage_2", {1.3, [](Track& t) {
+             crack(t, 0, 0.8, 361);
+             impact(t, 0, 55, 0.8, 362);
+             rubble(t, 0.15, 1.0, 0.6, 363);
+         }}},
+        {"wall_with_damage_stage_1", {0.9, [](Track& t) {
+             crack(t, 0, 0.6, 371);
+             noise(t, np(0.05, 0.3, BT::Bandpass, 600, 1.2, 0.4, 0.08, 372));
+             impact(t, 0, 80, 0.5, 373);
+         }}},
+        {"wall_with_damage_stage_2", {1.4, [](Track& t) {
+             crack(t, 0, 0.8, 381);
+             crack(t, 0.2, 0.6, 382);
+             rubble(t, 0.2, 1.0, 0.6, 383);
+         }}},
+        {"chain_lightning", {0.9, [](Track& t) {
+             zap(t, 0, 0.35, 0.7, 391);
+             zap(t, 0.3, 0.3, 0.5, 392);
+             zap(t, 0.55, 0.3, 0.35, 393);
+         }}},
+        {"dark_boss_walk", {0.8, [](Track& t) {
+             drum(t, 0, 55, 0.6, 0.08, 401);
+             noise(t, np(0, 0.7, BT::Bandpass, 250, 2, 0.3, 0.5, 402));
+             tone(t, tp(0, 0.7, 55, 52, Wave::Sine, 0.25, 0.6, 0.5));
+         }}},
+        {"blaze", {1.4, [](Track& t) {
+             // A roaring flame burst.
+             noise(t, np(0, 1.3, BT::Lowpass, 1200, 0.8, 0.8, 0.6, 411, 500));
+             crackle(t, 0, 1.3, 160, 0.4, 412);
+             whoosh(t, 0, 0.5, 300, 1500, 0.5, 413);
+         }}},
+        {"freeze", {0.9, [](Track& t) {
+             noise(t, np(0, 0.6, BT::Highpass, 3000, 0.7, 0.5, 0.2, 421, 8000));
+             sparkle(t, 0.05, 0.4, 0.5, 422);
+             tone(t, tp(0, 0.6, 2000, 3000, Wave::Sine, 0.15, 0.4, 0.3));
+         }}},
+        {"superspell_ice_flyby", {1.5, [](Track& t) {
+             whoosh(t, 0, 1.4, 600, 3000, 0.7, 431);
+             sparkle(t, 0.3, 1.0, 0.35, 432);
+         }}},
+        {"superspell_ice_poison_hit", {1.3, [](Track& t) {
+             impact(t, 0, 60, 0.8, 441);
+             noise(t, np(0, 1.0, BT::Highpass, 2000, 0.7, 0.5, 0.3, 442));
+             sparkle(t, 0.05, 0.6, 0.4, 443);
+             explosion(t, 0, 1.0, 0.4, 444);
+         }}},
+        {"superspell_fire", {2.0, [](Track& t) {
+             whoosh(t, 0, 0.6, 200, 1200, 0.6, 451);
+             explosion(t, 0.45, 1.5, 0.9, 452);
+         }}},
+        {"wall_repair", {0.9, [](Track& t) {
+             // Three hammer blows on wood.
+             for (int i = 0; i < 3; ++i) {
+                 impact(t, i * 0.24, 140, 0.6, 461 + i);
+                 noise(t, np(i * 0.24, 0.05, BT::Bandpass, 2200, 3, 0.4, 0.01, 470 + i));
+             }
+         }}},
+        {"hammer_fall", {0.5, [](Track& t) {
+             impact(t, 0, 110, 0.7, 481);
+             FmParams p;
+             p.freq = 880;
+             p.ratio = 2.2;
+             p.index = 3;
+             p.amp = 0.3;
+             p.decay = 0.08;
+             p.length = 0.4;
+             fm(t, p);
+         }}},
+        {"speed_up", {0.8, [](Track& t) {
+             tone(t, tp(0, 0.5, 300, 1200, Wave::Square, 0.3, 0.45, 0.6));
+             whoosh(t, 0, 0.6, 500, 4000, 0.3, 491);
+             bell(t, 0.45, 1760, 0.3, 0.15);
+         }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+AudioBuffer synthesiseEffect(const std::string& name) {
+    const auto& table = recipes();
+    const auto it = table.find(name);
+    Track track(EFFECT_RATE, it == table.end() ? 0.1 : it->second.first);
+    if (it == table.end())
+        tone(track, tp(0, 0.03, 1000, -1, Wave::Sine, 0.3, 0.02));
+    else
+        it->second.second(track);
+    // Remove any offset, then make the ends silent.
+    double mean = 0;
+    for (float s : track.data()) mean += s;
+    mean /= static_cast<double>(std::max<size_t>(1, track.size()));
+    for (auto& s : track.data()) s = static_cast<float>(s - mean);
+    fadeEdges(track, 0.004);
+    AudioBuffer buffer;
+    buffer.sampleRate = EFFECT_RATE;
+    buffer.channels = 1;
+    buffer.samples = std::move(track.data());
+    normalise(buffer, 0.89);
+    return buffer;
+}
+
+}  // namespace assetgen
