@@ -1,8 +1,13 @@
 #include "engine/app/launcher.hpp"
 
 #include "engine/app/replay.hpp"
+#include "engine/log/moduleLog.hpp"
 
 namespace engine {
+
+namespace {
+constexpr log::ModuleLog appLog{"app"};
+} // namespace
 
 RuntimeSettings runtimeSettings(const ProgramOptions& options, RuntimeSettings base) {
     if (options.headless) {
@@ -15,7 +20,7 @@ RuntimeSettings runtimeSettings(const ProgramOptions& options, RuntimeSettings b
 
 int runProgram(Runtime& runtime, const ProgramOptions& options) {
     const auto fail = [&](const std::string& text) {
-        runtime.logger().write(log::Level::Error, text);
+        appLog.error("{}", text);
         return 1;
     };
 
@@ -32,7 +37,7 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
     bool screenshotsOk = true;
     const auto write = [&](const ScreenshotRequest& s) {
         if (!runtime.screenshot(s.file)) {
-            runtime.logger().write(log::Level::Error, "could not write the screenshot " + s.file.string());
+            appLog.error("could not write the screenshot {}", s.file.string());
             screenshotsOk = false;
         }
     };
@@ -46,8 +51,7 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
         });
     });
     for (const auto& s : timed) {
-        runtime.logger().write(log::Level::Error, "the run ended before the screenshot " + s.file.string() +
-                                                      " was due at " + std::to_string(*s.atMs) + " ms");
+        appLog.error("the run ended before the screenshot {} was due at {} ms", s.file.string(), *s.atMs);
         screenshotsOk = false;
     }
     for (const auto& s : last) write(s);

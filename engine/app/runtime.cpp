@@ -30,7 +30,7 @@ Runtime::Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer)
       manualClock_(dynamic_cast<ManualClock*>(ownedClock_.get())), clock_(*ownedClock_),
       renderer_(std::move(renderer)), random_(seedFor(settings_)), timers_(clock_), tweens_(clock_),
       stage_(Group::create()), touch_(stage_, &clock_),
-      scenes_(tweens_, logger_, renderer_ ? renderer_->visibleContentRect().w : 320.0f) {
+      scenes_(tweens_, renderer_ ? renderer_->visibleContentRect().w : 320.0f) {
     stage_->name = "stage";
     stage_->anchorX = 0.0f;
     stage_->anchorY = 0.0f;

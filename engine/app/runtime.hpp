@@ -18,7 +18,6 @@
 #include "engine/input/appEvents.hpp"
 #include "engine/input/inputEvent.hpp"
 #include "engine/input/touch.hpp"
-#include "engine/log/logger.hpp"
 #include "engine/scene/sceneManager.hpp"
 
 #include <cstdint>
@@ -76,8 +75,6 @@ public:
     MainQueue& mainQueue() { return mainQueue_; }
     Renderer& renderer() { return *renderer_; }
     const std::shared_ptr<Group>& stage() const { return stage_; }
-    const log::Logger& logger() const { return logger_; }
-    void setLogger(log::Logger logger) { logger_ = std::move(logger); }
 
     int frameRate() const { return fps_; }
     double frameMs() const { return 1000.0 / fps_; }
@@ -124,7 +121,6 @@ private:
 
     RuntimeSettings settings_;
     int fps_;
-    log::Logger logger_;
     std::unique_ptr<Clock> ownedClock_;
     Clock* sourceClock_ = nullptr;
     ManualClock* manualClock_ = nullptr;

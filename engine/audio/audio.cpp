@@ -17,14 +17,14 @@ AudioService::~AudioService() = default;
 std::shared_ptr<Sound> AudioService::loadSound(const std::filesystem::path& file) {
     std::string error;
     auto sound = openSound(file, error);
-    if (!sound) audioError("Could not load sound {}: {}", file.string(), error);
+    if (!sound) audioLog.error("Could not load sound {}: {}", file.string(), error);
     return sound;
 }
 
 std::shared_ptr<Stream> AudioService::loadStream(const std::filesystem::path& file) {
     std::string error;
     auto stream = openStream(file, error);
-    if (!stream) audioError("Could not load stream {}: {}", file.string(), error);
+    if (!stream) audioLog.error("Could not load stream {}: {}", file.string(), error);
     return stream;
 }
 
@@ -70,14 +70,14 @@ void AudioService::stopIndex(int index) {
 
 Channel AudioService::play(const std::shared_ptr<Sound>& sound, PlayOptions options) {
     if (!sound || !owns(*sound)) {
-        audioError("Cannot play a sound that this audio service did not load");
+        audioLog.error("Cannot play a sound that this audio service did not load");
         return {};
     }
     int index = -1;
     if (options.channel) {
         index = *options.channel;
         if (index < 0 || index >= mixChannels()) {
-            audioError("No channel {} (there are {})", index, mixChannels());
+            audioLog.error("No channel {} (there are {})", index, mixChannels());
             return {};
         }
         stopIndex(index);
@@ -88,19 +88,19 @@ Channel AudioService::play(const std::shared_ptr<Sound>& sound, PlayOptions opti
     }
     std::string error;
     const Channel channel = start(index, sound, options, error);
-    if (!channel) audioError("Could not play {} on channel {}: {}", sound->file().string(), index, error);
+    if (!channel) audioLog.error("Could not play {} on channel {}: {}", sound->file().string(), index, error);
     return channel;
 }
 
 Channel AudioService::play(const std::shared_ptr<Stream>& stream, PlayOptions options) {
     if (!stream || !owns(*stream)) {
-        audioError("Cannot play a stream that this audio service did not load");
+        audioLog.error("Cannot play a stream that this audio service did not load");
         return {};
     }
     stopIndex(STREAM_TRACK);
     std::string error;
     const Channel channel = start(STREAM_TRACK, stream, options, error);
-    if (!channel) audioError("Could not play stream {}: {}", stream->file().string(), error);
+    if (!channel) audioLog.error("Could not play stream {}: {}", stream->file().string(), error);
     return channel;
 }
 

@@ -1,29 +1,10 @@
 #pragma once
-// The audio module's logger: "[LEVEL] audio: text (file:line)" on the console unless replaced.
+// The audio module's log, through the engine's shared sink (engine/log/moduleLog.hpp).
 
-#include "engine/log/logger.hpp"
-
-#include <fmt/format.h>
-
-#include <source_location>
-#include <string_view>
+#include "engine/log/moduleLog.hpp"
 
 namespace engine::audio {
 
-const log::Logger& logger();
-// Routes the module's messages elsewhere (the game's log, or a test's recorder).
-void setLogger(log::Logger logger);
-
-struct FormatAt {
-    std::string_view format;
-    std::source_location where;
-    template <typename S>
-    FormatAt(const S& text, std::source_location at = std::source_location::current()) : format(text), where(at) {}
-};
-
-template <typename... Args>
-void audioError(FormatAt text, const Args&... args) {
-    logger().write(log::Level::Error, fmt::vformat(text.format, fmt::make_format_args(args...)), text.where);
-}
+inline constexpr log::ModuleLog audioLog{"audio"};
 
 } // namespace engine::audio

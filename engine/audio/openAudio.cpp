@@ -10,7 +10,7 @@ std::unique_ptr<AudioService> openAudio(const AudioSettings& settings) {
     if (settings.backend == Backend::Mixer) {
         std::string error;
         if (auto mixer = MixerAudio::open(settings, error)) return mixer;
-        audioError("No sound device ({}); playing silently", error);
+        audioLog.error("No sound device ({}); playing silently", error);
     }
     return std::make_unique<SilentAudio>(settings);
 }

@@ -12,7 +12,7 @@ namespace engine {
 class TtfLibrary {
 public:
     TtfLibrary() : ok_(TTF_Init() == 0) {
-        if (!ok_) display::displayError("SDL_ttf init failed: {}", TTF_GetError());
+        if (!ok_) display::displayLog.error("SDL_ttf init failed: {}", TTF_GetError());
     }
     ~TtfLibrary() {
         if (ok_) TTF_Quit();
@@ -73,7 +73,7 @@ std::shared_ptr<const Bitmap> AssetStore::image(std::string_view name) {
     }
     if (!surface) surface.reset(IMG_Load(base.string().c_str()));
     if (!surface) {
-        display::displayError("Image not found or unreadable: {} ({})", base.string(), IMG_GetError());
+        display::displayLog.error("Image not found or unreadable: {} ({})", base.string(), IMG_GetError());
         missingImages_.insert(key);
         return nullptr;
     }
@@ -104,7 +104,7 @@ std::filesystem::path AssetStore::fontPath(std::string_view name) {
     if (name.empty() || name == "system") return settings_.systemFont;
     if (const auto it = settings_.fonts.find(std::string(name)); it != settings_.fonts.end()) return it->second;
     if (warnedFonts_.insert(std::string(name)).second) {
-        display::displayWarn("Unknown font {}: using the system font", name);
+        display::displayLog.warn("Unknown font {}: using the system font", name);
     }
     return settings_.systemFont;
 }
@@ -119,7 +119,7 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
     TTF_Font* opened = TTF_OpenFont(path.string().c_str(), pixels);
     if (!opened && path != settings_.systemFont) {
         if (warnedFonts_.insert("file:" + path.string()).second) {
-            display::displayError("Font file unreadable: {} ({}); using the system font", path.string(),
+            display::displayLog.error("Font file unreadable: {} ({}); using the system font", path.string(),
                                   TTF_GetError());
         }
         path = settings_.systemFont;
@@ -129,7 +129,7 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
     }
     if (!opened) {
         if (warnedFonts_.insert("file:" + path.string()).second) {
-            display::displayError("System font unreadable: {} ({})", path.string(), TTF_GetError());
+            display::displayLog.error("System font unreadable: {} ({})", path.string(), TTF_GetError());
         }
         return nullptr;
     }

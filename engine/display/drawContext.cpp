@@ -55,7 +55,7 @@ struct DrawContext::Scratch {
         target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
         stream = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
         if (!target || !stream) {
-            display::displayError("Mask buffers unavailable: {}", SDL_GetError());
+            display::displayLog.error("Mask buffers unavailable: {}", SDL_GetError());
             release();
             return false;
         }
@@ -308,7 +308,7 @@ void DrawContext::drawMasked(const DisplayObject& object, const Affine& toConten
                                            rw * 4) == 0;
     SDL_SetRenderTarget(renderer_, previousTarget);
     if (!read) {
-        display::displayError("Mask read-back failed: {}", SDL_GetError());
+        display::displayLog.error("Mask read-back failed: {}", SDL_GetError());
         return;
     }
 

@@ -23,7 +23,7 @@ std::shared_ptr<Image> Image::fromSheet(std::shared_ptr<const ImageSheet> sheet,
                                         float height) {
     const SheetFrame* f = sheet ? sheet->frame(frame) : nullptr;
     if (!f) {
-        display::displayError("Frame not found for name: {}", frame);
+        display::displayLog.error("Frame not found for name: {}", frame);
         return create(std::shared_ptr<const Bitmap>{}, width, height);
     }
     const float w = width > 0.0f ? width : static_cast<float>(f->fullWidth());
@@ -35,7 +35,7 @@ std::shared_ptr<Image> Image::fromSheet(std::shared_ptr<const ImageSheet> sheet,
                                         float width, float height) {
     const auto index = sheet ? sheet->frameIndex(frameName) : std::nullopt;
     if (!index) {
-        display::displayError("Frame not found for name: {}", frameName);
+        display::displayLog.error("Frame not found for name: {}", frameName);
         return create(std::shared_ptr<const Bitmap>{}, width, height);
     }
     return fromSheet(std::move(sheet), *index, width, height);

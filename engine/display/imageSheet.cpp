@@ -63,7 +63,7 @@ ImageSheet::ImageSheet(std::shared_ptr<const Bitmap> bitmap, SheetLayout layout,
                                  static_cast<float>(f.sourceY) + (y0 - static_cast<float>(f.y) * pixelScale_) / pixelScale_,
                                  (x1 - x0) / pixelScale_, (y1 - y0) / pixelScale_}});
     }
-    if (clipped) display::displayError("Sheet {}: frames reach past the picture and are clipped", label_);
+    if (clipped) display::displayLog.error("Sheet {}: frames reach past the picture and are clipped", label_);
 }
 
 std::optional<std::size_t> ImageSheet::frameIndex(std::string_view name) const {

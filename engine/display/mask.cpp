@@ -39,7 +39,7 @@ std::shared_ptr<const Mask> Mask::fromBitmap(const Bitmap& bitmap) {
 std::shared_ptr<const Mask> Mask::create(AssetStore& assets, std::string_view file) {
     const auto bitmap = assets.image(file);
     if (!bitmap) {
-        display::displayError("Mask picture missing: {}; the object stays unmasked", file);
+        display::displayLog.error("Mask picture missing: {}; the object stays unmasked", file);
         return nullptr;
     }
     return fromBitmap(*bitmap);

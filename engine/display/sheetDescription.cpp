@@ -16,7 +16,7 @@ using nlohmann::json;
 SheetDescriptionResult failure(std::string_view label, std::string message) {
     SheetDescriptionResult result;
     result.error = std::string(label) + ": " + message;
-    display::displayError("{}", result.error);
+    display::displayLog.error("{}", result.error);
     return result;
 }
 

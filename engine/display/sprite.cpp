@@ -83,7 +83,7 @@ Sprite::Sprite(const std::shared_ptr<SpriteAnimator>& animator, std::shared_ptr<
             if (f >= 1 && f <= available) seq.frames.push_back(f); else ++bad;
         }
         if (bad > 0) {
-            display::displayError("Sprite sequence {}: {} frame(s) beyond its sheet {} ({} frames) dropped", seq.name,
+            display::displayLog.error("Sprite sequence {}: {} frame(s) beyond its sheet {} ({} frames) dropped", seq.name,
                                   bad, seq.sheet ? seq.sheet->label() : std::string("(none)"), available);
         }
         seq.frameMs = s.time > 0.0 && !seq.frames.empty() ? s.time / static_cast<double>(seq.frames.size())
@@ -125,7 +125,7 @@ void Sprite::showFrame(std::size_t position) {
 void Sprite::setSequence(std::string_view name) {
     const auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](const Sequence& s) { return s.name == name; });
     if (it == sequences_.end()) {
-        display::displayError("Sprite has no sequence {}", name);
+        display::displayLog.error("Sprite has no sequence {}", name);
         return;
     }
     current_ = static_cast<std::size_t>(it - sequences_.begin());

@@ -133,7 +133,7 @@ void Text::rasterise() const {
         if (y >= h) break;
         UniqueSurface line(TTF_RenderUTF8_Blended(font_->get(), lines_[i].c_str(), white));
         if (!line) {
-            display::displayError("Text could not be drawn: {}", TTF_GetError());
+            display::displayLog.error("Text could not be drawn: {}", TTF_GetError());
             continue;
         }
         int x = 0;

@@ -37,8 +37,8 @@ std::optional<SceneEffect> sceneEffectFromName(std::string_view name) {
     return std::nullopt;
 }
 
-SceneManager::SceneManager(TweenService& tweens, const log::Logger& logger, float width)
-    : tweens_(tweens), logger_(logger), width_(width), view_(Group::create()), sceneLayer_(Group::create()),
+SceneManager::SceneManager(TweenService& tweens, float width)
+    : tweens_(tweens), width_(width), view_(Group::create()), sceneLayer_(Group::create()),
       popupLayer_(Group::create()) {
     view_->name = "sceneManager";
     sceneLayer_->name = "scenes";
@@ -47,7 +47,10 @@ SceneManager::SceneManager(TweenService& tweens, const log::Logger& logger, floa
     view_->insert(popupLayer_);
 }
 
-void SceneManager::error(std::string_view text) const { logger_.write(log::Level::Error, text); }
+void SceneManager::error(std::string_view text) const {
+    static constexpr log::ModuleLog sceneLog{"scene"};
+    sceneLog.error("{}", text);
+}
 
 void SceneManager::registerScene(const std::string& name, SceneCreator creator) {
     scenes_[name] = Entry{std::move(creator), nullptr};

@@ -6,7 +6,7 @@
 
 #include "engine/core/tweens.hpp"
 #include "engine/display/displayObject.hpp"
-#include "engine/log/logger.hpp"
+#include "engine/log/moduleLog.hpp"
 
 #include <any>
 #include <deque>
@@ -46,7 +46,7 @@ public:
 
     // `tweens` drives the effects (on the engine's own clock, not the game's pausable registry);
     // `width` is how far the move effects travel.
-    SceneManager(TweenService& tweens, const log::Logger& logger, float width = 320.0f);
+    explicit SceneManager(TweenService& tweens, float width = 320.0f);
 
     // The group holding the scene layer and, above it, the popup layer; the runtime puts it on the stage.
     const std::shared_ptr<Group>& view() const { return view_; }
@@ -98,7 +98,6 @@ private:
     void error(std::string_view text) const;
 
     TweenService& tweens_;
-    const log::Logger& logger_;
     float width_;
     std::shared_ptr<Group> view_;
     std::shared_ptr<Group> sceneLayer_;

@@ -14,7 +14,7 @@ std::filesystem::path userDataFolder(const std::string& organisation, const std:
     const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath(organisation.c_str(), application.c_str()),
                                                           &SDL_free);
     if (pref) return std::filesystem::path(pref.get());
-    storageError("No user data folder ({}); using the working folder", SDL_GetError());
+    storageLog.error("No user data folder ({}); using the working folder", SDL_GetError());
     return std::filesystem::current_path();
 }
 

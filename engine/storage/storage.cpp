@@ -52,7 +52,7 @@ bool readItems(sql::Statement& statement, std::map<Key, Value>& out) {
     while ((rc = statement.step()) == SQLITE_ROW) {
         auto value = columnValue(statement, 1);
         if (!value) {
-            storageError("Skipping stored value of unknown type under key \"{}\"", statement.columnText(0));
+            storageLog.error("Skipping stored value of unknown type under key \"{}\"", statement.columnText(0));
             continue;
         }
         out.insert_or_assign(Key(statement.columnText(0)), std::move(*value));
@@ -176,7 +176,7 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
             fs::path journalTarget = target;
             journalTarget += suffix;
             fs::rename(journal, journalTarget, ec);
-            if (ec) storageError("Could not move {} aside: {}", pathText(journal), ec.message());
+            if (ec) storageLog.error("Could not move {} aside: {}", pathText(journal), ec.message());
         }
         return target;
     }
@@ -192,7 +192,7 @@ Database::~Database() = default;
 std::shared_ptr<Database> Database::openInMemory() {
     std::shared_ptr<Database> database(new Database());
     database->impl_->db = sql::Connection::open(":memory:", true);
-    if (!database->impl_->prepare()) storageError("Could not start an in-memory database: {}", database->impl_->db.error());
+    if (!database->impl_->prepare()) storageLog.error("Could not start an in-memory database: {}", database->impl_->db.error());
     return database;
 }
 
@@ -206,13 +206,13 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file) {
     std::string why;
     OpenOutcome outcome = OpenOutcome::Damaged;
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
-        storageError("Database {} is not a file; keeping data in memory for this run", pathText(file));
+        storageLog.error("Database {} is not a file; keeping data in memory for this run", pathText(file));
         return openInMemory();
     }
     if (fs::exists(file, ec)) {
         outcome = impl.openFile(file, false, why);
         if (outcome == OpenOutcome::Busy) {
-            storageError("Database {} is in use by another program ({}); keeping data in memory for this run",
+            storageLog.error("Database {} is in use by another program ({}); keeping data in memory for this run",
                          pathText(file), why);
             return openInMemory();
         }
@@ -220,18 +220,18 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file) {
             impl.close(); // the file must be closed before it moves
             database->setAside_ = moveAside(file);
             if (!database->setAside_) {
-                storageError("Database {} is damaged or unreadable ({}) and could not be moved aside; "
+                storageLog.error("Database {} is damaged or unreadable ({}) and could not be moved aside; "
                              "keeping data in memory for this run", pathText(file), why);
                 return openInMemory();
             }
-            storageError("Database {} is damaged or unreadable ({}); moved it to {} and started a fresh one",
+            storageLog.error("Database {} is damaged or unreadable ({}); moved it to {} and started a fresh one",
                          pathText(file), why, pathText(*database->setAside_));
         }
     }
     if (outcome != OpenOutcome::Ready) {
         outcome = impl.openFile(file, true, why);
         if (outcome != OpenOutcome::Ready) {
-            storageError("Could not create database {} ({}); keeping data in memory for this run", pathText(file), why);
+            storageLog.error("Could not create database {} ({}); keeping data in memory for this run", pathText(file), why);
             auto memory = openInMemory();
             memory->setAside_ = database->setAside_;
             return memory;
@@ -248,7 +248,7 @@ std::shared_ptr<Box> Database::box(const std::string& name) {
     if (load) {
         sql::ResetOnExit reset(load);
         if (!load.bind(1, std::string_view(name)) || !readItems(load, box->values_))
-            storageError("Could not read box \"{}\": {}", name, impl_->db.error());
+            storageLog.error("Could not read box \"{}\": {}", name, impl_->db.error());
     }
     boxes_.emplace(name, box);
     return box;
@@ -339,14 +339,14 @@ double Box::increment(const Key& key, double by) {
 bool Box::save() {
     const auto db = db_.lock();
     if (!db) {
-        storageError("Could not save box \"{}\": its database is closed", name_);
+        storageLog.error("Could not save box \"{}\": its database is closed", name_);
         return false;
     }
     auto& impl = *db->impl_;
     const bool saved = impl.transaction([&] {
         return impl.runForBox(impl.deleteItems, name_) && impl.writeItems(impl.insertItem, name_, std::nullopt, values_);
     });
-    if (!saved) storageError("Could not save box \"{}\": {}", name_, impl.db.error());
+    if (!saved) storageLog.error("Could not save box \"{}\": {}", name_, impl.db.error());
     return saved;
 }
 
@@ -356,12 +356,12 @@ bool Box::destroy() {
     values_.clear();
     const auto db = db_.lock();
     if (!db) {
-        storageError("Could not destroy box \"{}\": its database is closed", name_);
+        storageLog.error("Could not destroy box \"{}\": its database is closed", name_);
         return false;
     }
     auto& impl = *db->impl_;
     const bool done = impl.transaction([&] { return impl.runForBox(impl.deleteItems, name_); });
-    if (!done) storageError("Could not destroy box \"{}\": {}", name_, impl.db.error());
+    if (!done) storageLog.error("Could not destroy box \"{}\": {}", name_, impl.db.error());
     return done;
 }
 
@@ -375,7 +375,7 @@ std::vector<std::pair<std::string, Value>> Box::items() const {
 bool Box::setRestorePoint(int number) {
     const auto db = db_.lock();
     if (!db) {
-        storageError("Could not set restore point {} of box \"{}\": its database is closed", number, name_);
+        storageLog.error("Could not set restore point {} of box \"{}\": its database is closed", number, name_);
         return false;
     }
     auto& impl = *db->impl_;
@@ -384,21 +384,21 @@ bool Box::setRestorePoint(int number) {
         if (!impl.runForBox(impl.insertPoint, name_, number)) return false;
         return impl.writeItems(impl.insertPointItem, name_, number, values_);
     });
-    if (!done) storageError("Could not set restore point {} of box \"{}\": {}", number, name_, impl.db.error());
+    if (!done) storageLog.error("Could not set restore point {} of box \"{}\": {}", number, name_, impl.db.error());
     return done;
 }
 
 bool Box::deleteRestorePoint(int number) {
     const auto db = db_.lock();
     if (!db) {
-        storageError("Could not delete restore point {} of box \"{}\": its database is closed", number, name_);
+        storageLog.error("Could not delete restore point {} of box \"{}\": its database is closed", number, name_);
         return false;
     }
     auto& impl = *db->impl_;
     const bool done = impl.transaction([&] {
         return impl.runForBox(impl.deletePointItems, name_, number) && impl.runForBox(impl.deletePoint, name_, number);
     });
-    if (!done) storageError("Could not delete restore point {} of box \"{}\": {}", number, name_, impl.db.error());
+    if (!done) storageLog.error("Could not delete restore point {} of box \"{}\": {}", number, name_, impl.db.error());
     return done;
 }
 
@@ -412,7 +412,7 @@ bool Box::hasRestorePoint(int number) const {
 
 bool Box::restore(int number) {
     if (!hasRestorePoint(number)) {
-        storageError("Restore point {} of box \"{}\" not found", number, name_);
+        storageLog.error("Restore point {} of box \"{}\" not found", number, name_);
         return false;
     }
     const auto db = db_.lock();
@@ -420,7 +420,7 @@ bool Box::restore(int number) {
     sql::ResetOnExit reset(load);
     std::map<Key, Value> restored;
     if (!load.bind(1, std::string_view(name_)) || !load.bind(2, number) || !readItems(load, restored)) {
-        storageError("Could not read restore point {} of box \"{}\": {}", number, name_, db->impl_->db.error());
+        storageLog.error("Could not read restore point {} of box \"{}\": {}", number, name_, db->impl_->db.error());
         return false;
     }
     values_ = std::move(restored);

@@ -47,6 +47,10 @@ public:
         emit(Level::Error, f.where, f.format, std::forward<Args>(args)...);
     }
 
+    // Prints a message that was built elsewhere (the engine's modules) when its level is on.
+    bool forward(const engine::log::Message& message) const {
+        return enabled(message.level) && logger_.write(message.level, message.text, message.where);
+    }
     // Whether a message of this level would print now.
     static bool enabled(Level level);
     // Builds the line for a message from the pattern (exposed for tests).

@@ -11,7 +11,7 @@ std::unique_ptr<Renderer> createRenderer(const RenderSettings& settings) {
     case RendererKind::Window: {
         auto window = std::make_unique<WindowRenderer>(settings);
         if (window->isReady()) return window;
-        display::displayError("Falling back to the off-screen renderer");
+        display::displayLog.error("Falling back to the off-screen renderer");
         return std::make_unique<SoftwareRenderer>(settings);
     }
     case RendererKind::Software: return std::make_unique<SoftwareRenderer>(settings);

@@ -13,7 +13,7 @@ SoftwareRenderer::SoftwareRenderer(const RenderSettings& settings)
                                                   32, SDL_PIXELFORMAT_ARGB8888));
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!renderer_) {
-        display::displayError("Software renderer unavailable: {}", SDL_GetError());
+        display::displayLog.error("Software renderer unavailable: {}", SDL_GetError());
         return;
     }
     drawer_ = std::make_unique<StageDrawer>(renderer_, SDL_ScaleModeNearest);
@@ -34,7 +34,7 @@ void SoftwareRenderer::render(const Group& stage) {
 bool SoftwareRenderer::screenshot(const std::filesystem::path& file) {
     if (!drawn_ || !surface_) return false;
     if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
-        display::displayError("Screenshot not written to {}: {}", file.string(), IMG_GetError());
+        display::displayLog.error("Screenshot not written to {}: {}", file.string(), IMG_GetError());
         return false;
     }
     return true;

@@ -34,7 +34,7 @@ SDL_Texture* TextureCache::create(const Bitmap& bitmap) {
     if (owner.expired()) return nullptr; // bitmaps live in shared_ptrs; anything else is not cached
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, bitmap.surface());
     if (!texture) {
-        display::displayError("Texture creation failed: {}", SDL_GetError());
+        display::displayLog.error("Texture creation failed: {}", SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -10,7 +10,7 @@ namespace engine {
 
 WindowRenderer::WindowRenderer(const RenderSettings& settings) : settings_(settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        display::displayError("Video unavailable: {}", SDL_GetError());
+        display::displayLog.error("Video unavailable: {}", SDL_GetError());
         return;
     }
     videoStarted_ = true;
@@ -19,14 +19,14 @@ WindowRenderer::WindowRenderer(const RenderSettings& settings) : settings_(setti
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(settings.outputWidth, 1), std::max(settings.outputHeight, 1), flags);
     if (!window_) {
-        display::displayError("Window not created: {}", SDL_GetError());
+        display::displayLog.error("Window not created: {}", SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, std::max(1, settings.contentWidth / 2), std::max(1, settings.contentHeight / 2));
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
-        display::displayError("Window renderer not created: {}", SDL_GetError());
+        display::displayLog.error("Window renderer not created: {}", SDL_GetError());
         return;
     }
     drawer_ = std::make_unique<StageDrawer>(renderer_, SDL_ScaleModeLinear);
@@ -63,7 +63,7 @@ void WindowRenderer::updateOutput() {
     outputHeight_ = h;
     if (!frame_) {
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!frame_) display::displayWarn("No off-screen frame ({}): screenshots are unavailable", SDL_GetError());
+        if (!frame_) display::displayLog.warn("No off-screen frame ({}): screenshots are unavailable", SDL_GetError());
     }
 }
 
@@ -95,11 +95,11 @@ bool WindowRenderer::screenshot(const std::filesystem::path& file) {
     const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     if (!read) {
-        display::displayError("Screenshot read-back failed: {}", SDL_GetError());
+        display::displayLog.error("Screenshot read-back failed: {}", SDL_GetError());
         return false;
     }
     if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
-        display::displayError("Screenshot not written to {}: {}", file.string(), IMG_GetError());
+        display::displayLog.error("Screenshot not written to {}: {}", file.string(), IMG_GetError());
         return false;
     }
     return true;

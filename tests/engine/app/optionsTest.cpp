@@ -91,11 +91,12 @@ struct RunProgramTest : ::testing::Test {
     void make(bool canWrite = true) {
         harness = std::make_unique<engine::Harness>(engine::HarnessSettings{},
                                                     std::make_unique<enginetest::FakeRenderer>(renders, canWrite));
-        harness->runtime().setLogger(engine::log::Logger([this](const engine::log::Message& m) {
+        engine::log::setEngineAppender([this](const engine::log::Message& m) {
             errors.emplace_back(m.text);
             return true;
-        }));
+        });
     }
+    ~RunProgramTest() override { engine::log::resetEngineAppender(); }
 };
 
 TEST_F(RunProgramTest, StopsAfterTheFramesAndWritesScreenshotsWhenDue) {

@@ -50,10 +50,10 @@ protected:
         std::filesystem::create_directories(folder);
         writeSilentWav(folder / "short.wav", 10);
         writeSilentWav(folder / "long.wav", 3000);
-        setLogger(engine::log::Logger([this](const engine::log::Message& m) {
+        engine::log::setEngineAppender([this](const engine::log::Message& m) {
             errors.emplace_back(m.text);
             return true;
-        }));
+        });
         AudioSettings settings;
         settings.channels = 8;
         audio = openAudio(settings);
@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         audio.reset();
-        setLogger(engine::log::Logger());
+        engine::log::resetEngineAppender();
         std::filesystem::remove_all(folder);
     }
     PlayOptions recording(PlayOptions options = {}) {

@@ -17,10 +17,10 @@ protected:
         std::filesystem::create_directories(folder);
         for (const char* name : {"tap_sfx.ogg", "chime_sfx.ogg", "war_1_music.mp3", "shop_music.mp3"})
             std::ofstream(folder / name) << "x";
-        setLogger(engine::log::Logger([this](const engine::log::Message& m) {
+        engine::log::setEngineAppender([this](const engine::log::Message& m) {
             errors.emplace_back(m.text);
             return true;
-        }));
+        });
         AudioSettings settings;
         settings.backend = Backend::Silent;
         settings.channels = 4;
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(tap && chime);
     }
     void TearDown() override {
-        setLogger(engine::log::Logger());
+        engine::log::resetEngineAppender();
         audio.reset();
         std::filesystem::remove_all(folder);
     }

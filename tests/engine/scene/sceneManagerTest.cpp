@@ -34,18 +34,19 @@ struct SceneTest : ::testing::Test {
     engine::ManualClock clock;
     engine::TweenService tweens{clock};
     std::vector<std::string> errors;
-    engine::log::Logger logger{[this](const engine::log::Message& m) {
-        errors.emplace_back(m.text);
-        return true;
-    }};
-    SceneManager scenes{tweens, logger, 320};
+    SceneManager scenes{tweens, 320};
     std::vector<std::string> log;
 
     SceneTest() {
+        engine::log::setEngineAppender([this](const engine::log::Message& m) {
+            errors.emplace_back(m.text);
+            return true;
+        });
         for (const char* name : {"menu", "level", "savePopup", "other"}) {
             scenes.registerScene(name, [this, name] { return std::make_shared<Recorder>(name, log); });
         }
     }
+    ~SceneTest() override { engine::log::resetEngineAppender(); }
     void step(double ms) {
         clock.advance(ms);
         tweens.update();

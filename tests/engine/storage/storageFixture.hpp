@@ -20,13 +20,13 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         file = folder / "boxes.db";
-        engine::storage::setLogger(engine::log::Logger([this](const engine::log::Message& m) {
+        engine::log::setEngineAppender([this](const engine::log::Message& m) {
             lines.push_back({m.level, std::string(m.text)});
             return true;
-        }));
+        });
     }
     void TearDown() override {
-        engine::storage::setLogger(engine::log::Logger());
+        engine::log::resetEngineAppender();
         std::filesystem::remove_all(folder);
     }
 
