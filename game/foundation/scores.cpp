@@ -1,0 +1,50 @@
+#include "game/foundation/scores.hpp"
+
+#include "game/foundation/log.hpp"
+#include "game/foundation/statistics.hpp"
+#include "game/foundation/storageBoxes.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace velmar::scores {
+
+namespace {
+
+constexpr const char* BOX = "scores";
+
+long long nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+bool save(double score) { return save(score, nowSeconds()); }
+
+bool save(double score, long long epochSeconds) {
+    const auto box = openBox(BOX);
+    box->store(engine::storage::Key(epochSeconds), score);
+    if (box->save()) return true;
+    log.error("Could not save the score history");
+    return false;
+}
+
+std::vector<ScoreHistoryEntry> load() {
+    std::vector<ScoreHistoryEntry> entries;
+    for (const auto& [key, value] : openBox(BOX)->items()) {
+        const auto time = numberOf(engine::storage::Value(key));
+        const auto score = numberOf(value);
+        if (!time || !score) {
+            log.error("Skipping a damaged entry of the score history (key \"{}\")", key);
+            continue;
+        }
+        entries.push_back({static_cast<long long>(*time), *score});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ScoreHistoryEntry& a, const ScoreHistoryEntry& b) { return a.time < b.time; });
+    return entries;
+}
+
+} // namespace velmar::scores

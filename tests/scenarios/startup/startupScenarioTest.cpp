@@ -1,0 +1,70 @@
+// Boots the real game program headless and checks where the start-up leaves it.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult runGame(const std::string& arguments) {
+    const std::string command = std::string(VELMAR_GAME_BINARY) + " " + arguments + " 2>&1";
+    RunResult result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) result.output += buffer.data();
+    result.status = pclose(pipe.release());
+    return result;
+}
+
+class StartupScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::path(VELMAR_TEST_BINARY_DIR) / ("data-" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    nlohmann::json readDump() const {
+        std::ifstream in(dataDir / "state.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::string args(int frames) const {
+        return "--headless --frames " + std::to_string(frames) + " --seed 7 --data-dir " + dataDir.string() +
+               " --dump-state " + (dataDir / "state.json").string();
+    }
+    fs::path dataDir;
+};
+
+TEST_F(StartupScenario, ReachesThePromotionPageWithoutErrors) {
+    const RunResult run = runGame(args(60));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find(" ERROR "), std::string::npos) << run.output;
+    const auto state = readDump();
+    ASSERT_FALSE(state.is_discarded()) << run.output;
+    EXPECT_EQ(state["scene"], "promoScene");
+}
+
+TEST_F(StartupScenario, EveryStartCountsOnceAndIsKeptAcrossRuns) {
+    ASSERT_EQ(runGame(args(20)).status, 0);
+    ASSERT_EQ(runGame(args(20)).status, 0);
+    const auto state = readDump();
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_EQ(state["options"]["timesStarted"], 2);
+}
+
+} // namespace
