@@ -2,6 +2,7 @@
 
 #include "game/foundation/gameAssets.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/platformServices.hpp"
 #include "game/foundation/stateDump.hpp"
 #include "game/foundation/storageBoxes.hpp"
 #include "game/foundation/tnt.hpp"
@@ -67,6 +68,9 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
 
     int status = 0;
     {
+        PlatformServices services(*runtime, settings.headless);
+        hooks.installServices = [&services] { services.install(); };
+        services.fillHooks(hooks);
         Startup startup(*runtime, std::move(hooks), configuration);
         startup.programStart();
         status = engine::runProgram(*runtime, options);

@@ -145,8 +145,9 @@ void Startup::startStep() {
     const auto visible = runtime_.visibleContentRect();
     VELMAR.setGeometry(visible.x, visible.y, visible.w, visible.h);
     VELMAR.device = hooks_.deviceModel;
-    run("button and text-image builders", hooks_.installUiBuilders);
-    run("storyline", hooks_.loadStoryline);
+    // The conversations join with the battle; until then the game starts without them.
+    if (hooks_.loadStoryline) hooks_.loadStoryline();
+    else log.debug("Start-up: no storyline conversations");
 
     // 4. What the start found.
     log.debug("DEVICE: {}", VELMAR.device);

@@ -42,7 +42,6 @@ struct StartupHooks {
     std::function<void()> installServices;   // media services, advert gate and rating prompt on VELMAR
     std::function<void()> buildArmoryTables;  // ARMORY and DEATHMATCH_ARMORY
     // Start step.
-    std::function<void()> installUiBuilders;  // gameButton and imageWithText
     std::function<void()> loadStoryline;      // the campaign conversations
     std::function<void()> loadSheets;         // the static UI sheet and the bitmap font sheet
     std::function<void()> startParticles;     // particles drawn as sprites, updated every frame

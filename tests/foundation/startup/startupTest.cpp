@@ -58,7 +58,6 @@ protected:
         const auto step = [this](std::string name) { return [this, name] { steps.push_back(name); }; };
         h.installServices = step("installServices");
         h.buildArmoryTables = step("buildArmoryTables");
-        h.installUiBuilders = step("installUiBuilders");
         h.loadStoryline = step("loadStoryline");
         h.loadSheets = step("loadSheets");
         h.startParticles = step("startParticles");
@@ -128,8 +127,8 @@ TEST_F(StartupTest, ProgramStartShowsTheSplashAndWaits200MsForTheStartStep) {
 
 TEST_F(StartupTest, StartStepRunsItsStepsInOrderAndEndsInPromoScene) {
     auto hooks = recordingHooks();
-    hooks.installUiBuilders = [this] {
-        steps.push_back("installUiBuilders");
+    hooks.loadStoryline = [this] {
+        steps.push_back("loadStoryline");
         EXPECT_TRUE(velmar::tnt.isAttached());
         EXPECT_DOUBLE_EQ(VELMAR.width, 320);
         EXPECT_DOUBLE_EQ(VELMAR.spellsLine, VELMAR.y + VELMAR.height - 20);
@@ -152,8 +151,8 @@ TEST_F(StartupTest, StartStepRunsItsStepsInOrderAndEndsInPromoScene) {
     velmar::props.levelFinishedAction = "chooseShopScene";
     boot(hooks);
     harness->stepMs(250);
-    EXPECT_EQ(steps, (std::vector<std::string>{"installServices", "buildArmoryTables", "installUiBuilders",
-                                               "loadStoryline", "loadSheets", "startParticles", "startAdSession",
+    EXPECT_EQ(steps, (std::vector<std::string>{"installServices", "buildArmoryTables", "loadStoryline",
+                                               "loadSheets", "startParticles", "startAdSession",
                                                "prepareAchievements", "loadSounds", "loadMusic", "buildMagic"}));
     EXPECT_EQ(adId, velmar::settings().advert.androidAppId);
     EXPECT_EQ(velmar::stats.money, 0);
