@@ -19,7 +19,7 @@ struct Scene {
     std::shared_ptr<Group> stage = Group::create();
     std::shared_ptr<ParticleSystem> particles = ParticleSystem::create(3);
 
-    explicit Scene(bool additive) {
+    explicit Scene(bool additive, bool turned = true) {
         UniqueSurface surface = makeRgbaSurface(16, 16);
         SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 160, 40, 200));
         ParticleType t;
@@ -34,8 +34,8 @@ struct Scene {
         t.scaleSpeed = 0.4f;
         t.fadeOutSpeed = 0.5f;
         t.fadeOutDelay = 1000;
-        t.rotationVariation = 360;
-        t.rotationSpeed = 90;
+        t.rotationVariation = turned ? 360.0f : 0.0f;
+        t.rotationSpeed = turned ? 90.0f : 0.0f;
         t.additive = additive;
         particles->newParticleType("spark", t);
         // 2500 per second for 2000 ms of life: 5000 alive once the first lives end.
@@ -60,7 +60,7 @@ void updateOnly(benchmark::State& state) {
 }
 
 void drawOnly(benchmark::State& state) {
-    Scene scene(state.range(0) != 0);
+    Scene scene(state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state) scene.renderer.render(*scene.stage);
     report(state, scene);
 }
@@ -75,7 +75,7 @@ void updateAndDraw(benchmark::State& state) {
 }
 
 BENCHMARK(updateOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(drawOnly)->Arg(0)->Arg(1)->ArgName("additive")->Unit(benchmark::kMillisecond);
+BENCHMARK(drawOnly)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"additive", "turned"})->Unit(benchmark::kMillisecond);
 BENCHMARK(updateAndDraw)->Arg(0)->Arg(1)->ArgName("additive")->Unit(benchmark::kMillisecond);
 
 } // namespace

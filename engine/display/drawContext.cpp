@@ -70,6 +70,10 @@ struct DrawContext::Scratch {
 DrawContext::DrawContext(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {
     vertices_.reserve(64);
     indices_.reserve(96);
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 }
 
 DrawContext::~DrawContext() = default;
@@ -245,6 +249,30 @@ void DrawContext::drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive) {
+    if (!renderer_ || copies.empty()) return;
+    SDL_Texture* texture = textures_.get(bitmap);
+    if (!texture) return;
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    SDL_Color current{255, 255, 255, 255};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    for (const TextureCopy& copy : copies) {
+        if (copy.color.a == 0 || copy.target.w <= 0.0f || copy.target.h <= 0.0f) continue;
+        if (copy.color.r != current.r || copy.color.g != current.g || copy.color.b != current.b) {
+            SDL_SetTextureColorMod(texture, copy.color.r, copy.color.g, copy.color.b);
+        }
+        if (copy.color.a != current.a) SDL_SetTextureAlphaMod(texture, copy.color.a);
+        current = copy.color;
+        if (copy.angle == 0.0f) {
+            SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.target, copy.angle, &copy.centre, SDL_FLIP_NONE);
+        }
+    }
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 

@@ -17,6 +17,17 @@ namespace engine {
 class Bitmap;
 class TextureCache;
 
+// One copy of a texture's pixel rectangle `source` into `target` (output pixels), turned by
+// `angle` degrees clockwise about `centre` (relative to the target's top left), with a colour
+// and alpha modulation.
+struct TextureCopy {
+    SDL_Rect source{};
+    SDL_FRect target{};
+    SDL_FPoint centre{};
+    float angle = 0.0f;
+    SDL_Color color{255, 255, 255, 255};
+};
+
 class DrawContext {
 public:
     DrawContext(SDL_Renderer* renderer, TextureCache& textures);
@@ -45,6 +56,12 @@ public:
     void drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                        bool additive = false);
 
+    // Draws many copies of one bitmap with one blend mode, the way images are drawn; additive adds
+    // the colours onto what lies beneath. Cheaper than triangles on the software renderer.
+    void drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive = false);
+    // True when the renderer rasterises on the CPU, where copies beat triangles.
+    bool isSoftware() const { return software_; }
+
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // A point buffer for shapes to build outlines in without allocating each frame.
@@ -67,6 +84,7 @@ private:
     std::vector<Vec2> ring_;
     std::vector<std::unique_ptr<Scratch>> scratch_;
     std::size_t maskDepth_ = 0;
+    bool software_ = false;
 };
 
 } // namespace engine

@@ -19,8 +19,26 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 struct Picture {
     const Bitmap* bitmap = nullptr;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    SDL_Rect source{}; // the same rectangle in pixels
     Rect box{};
 };
+
+SDL_Rect pixelRect(float x0, float y0, float x1, float y1) {
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    return {left, top, static_cast<int>(std::lround(x1)) - left, static_cast<int>(std::lround(y1)) - top};
+}
+
+// The uniform scale and the turn (degrees) of a transform that neither skews nor mirrors.
+bool similarity(const Affine& m, float& scale, float& degrees) {
+    const float sx2 = m.a * m.a + m.b * m.b, sy2 = m.c * m.c + m.d * m.d;
+    const float det = m.a * m.d - m.b * m.c;
+    if (!(det > 0.0f) || std::fabs(sx2 - sy2) > 1e-4f * sx2 || std::fabs(m.a * m.c + m.b * m.d) > 1e-4f * det) {
+        return false;
+    }
+    scale = std::sqrt(sx2);
+    degrees = (m.b == 0.0f && m.a > 0.0f) ? 0.0f : std::atan2(m.b, m.a) / kDegrees;
+    return true;
+}
 
 bool framePicture(const ParticleType& type, std::size_t index, Picture& out) {
     const SheetFrame* f = type.sheet ? type.sheet->frame(index) : nullptr;
@@ -37,6 +55,8 @@ bool framePicture(const ParticleType& type, std::size_t index, Picture& out) {
     out.v0 = static_cast<float>(f->y) * scale / ph;
     out.u1 = static_cast<float>(f->x + f->width) * scale / pw;
     out.v1 = static_cast<float>(f->y + f->height) * scale / ph;
+    out.source = pixelRect(static_cast<float>(f->x) * scale, static_cast<float>(f->y) * scale,
+                           static_cast<float>(f->x + f->width) * scale, static_cast<float>(f->y + f->height) * scale);
     const float left = -type.anchorX * w, top = -type.anchorY * h;
     const float offsetX = f->sourceWidth > 0 ? static_cast<float>(f->sourceX) : 0.0f;
     const float offsetY = f->sourceHeight > 0 ? static_cast<float>(f->sourceY) : 0.0f;
@@ -55,6 +75,7 @@ bool filePicture(const ParticleType& type, Picture& out) {
     out.v0 = 0.0f;
     out.u1 = 1.0f;
     out.v1 = 1.0f;
+    out.source = {0, 0, bitmap->pixelWidth(), bitmap->pixelHeight()};
     out.box = {-type.anchorX * w, -type.anchorY * h, w, h};
     return true;
 }
@@ -94,11 +115,19 @@ void ParticleLayer::drawKind(DrawContext& context, const Affine& m, std::uint16_
     }
     const bool turns = type->rotationStart != 0.0f || type->rotationVariation != 0.0f || type->rotationSpeed != 0.0f;
     const Color tint = type->color;
+    float outScale = 1.0f, outDegrees = 0.0f;
+    const bool copies = context.isSoftware() && similarity(m, outScale, outDegrees);
     const Bitmap* batchBitmap = nullptr;
 
+    copies_.clear();
     vertices_.clear();
     const auto flush = [&] {
-        if (vertices_.empty() || !batchBitmap) return;
+        if (!batchBitmap) return;
+        if (!copies_.empty()) {
+            context.drawCopies(*batchBitmap, copies_, type->additive);
+            copies_.clear();
+        }
+        if (vertices_.empty()) return;
         const std::size_t quads = vertices_.size() / 4;
         for (std::size_t q = indices_.size() / 6; q < quads; ++q) {
             const int b = static_cast<int>(q * 4);
@@ -125,13 +154,26 @@ void ParticleLayer::drawKind(DrawContext& context, const Affine& m, std::uint16_
         const SDL_Color color{tint.r, tint.g, tint.b, toByte(a)};
         const float scale = std::clamp(p.scale + scaleGrowth(*type, p.age), 0.0f, type->scaleMax);
         const Vec2 at = p.position();
+        const float degrees = turns ? p.rotation + type->rotationSpeed * p.age / 1000.0f : 0.0f;
+        const Rect& b = picture.box;
+
+        if (copies) {
+            // Turned about the reference point, which lies at the particle's position.
+            const Vec2 out = m.apply(at);
+            const float k = scale * outScale;
+            const float left = b.x * k, top = b.y * k;
+            float angle = std::fmod(degrees + outDegrees, 360.0f);
+            if (angle < 0.0f) angle += 360.0f;
+            copies_.push_back({picture.source, {out.x + left, out.y + top, b.w * k, b.h * k}, {-left, -top}, angle,
+                               color});
+            continue;
+        }
+
         float c = scale, s = 0.0f;
         if (turns) {
-            const float angle = (p.rotation + type->rotationSpeed * p.age / 1000.0f) * kDegrees;
-            c = std::cos(angle) * scale;
-            s = std::sin(angle) * scale;
+            c = std::cos(degrees * kDegrees) * scale;
+            s = std::sin(degrees * kDegrees) * scale;
         }
-        const Rect& b = picture.box;
         const std::array<Vec2, 4> corners{Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x + b.w, b.y + b.h},
                                           Vec2{b.x, b.y + b.h}};
         const std::array<SDL_FPoint, 4> uv{SDL_FPoint{picture.u0, picture.v0}, SDL_FPoint{picture.u1, picture.v0},

@@ -1,9 +1,11 @@
 #pragma once
 // One emitter's particles as a single display object: it lies at the origin of the group the
 // emitter was put into, so particle positions are that group's coordinates, and draws every
-// particle of one type in one batch.
+// particle of one type in one batch: turned texture copies on the software renderer (when the
+// output transform neither skews nor mirrors), textured triangles otherwise.
 
 #include "engine/display/displayObject.hpp"
+#include "engine/display/drawContext.hpp"
 #include "engine/particles/particleType.hpp"
 
 #include <SDL.h>
@@ -46,6 +48,8 @@ public:
 
 private:
     void drawKind(DrawContext& context, const Affine& toOutput, std::uint16_t kind, float alpha) const;
+    // Reused each frame: copies on the software renderer, triangles on the others.
+    mutable std::vector<TextureCopy> copies_;
     mutable std::vector<SDL_Vertex> vertices_;
     mutable std::vector<int> indices_;
 };

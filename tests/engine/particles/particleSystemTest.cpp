@@ -479,4 +479,160 @@ TEST(Drawing, ParticlesShowInTheirGroupAndAdditiveAddsOntoTheBackground) {
     }
 }
 
+// A 30 x 6 bar of one particle over a blue background, its group placed by `place`.
+struct BarScene {
+    SoftwareRenderer renderer{{.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480}};
+    std::shared_ptr<Group> stage = Group::create();
+    std::shared_ptr<Group> group = Group::create();
+    std::shared_ptr<ParticleSystem> particles = ParticleSystem::create(1);
+
+    BarScene(ParticleType t, Vec2 at, Color picture = {220, 0, 0, 255}) {
+        auto background = Rectangle::create(320, 480);
+        background->setReferencePoint(ReferencePoint::TopLeft);
+        background->setFillColor(0, 0, 200);
+        stage->insert(background);
+        stage->insert(group);
+        UniqueSurface surface = makeRgbaSurface(8, 8);
+        SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, picture.r, picture.g, picture.b, picture.a));
+        t.bitmap = Bitmap::fromSurface(std::move(surface));
+        t.lifeTime = 10000;
+        t.width = 30;
+        t.height = 6;
+        particles->newParticleType("bar", t);
+        particles->newEmitter("e", {.x = at.x, .y = at.y});
+        particles->putEmitterInto("e", group);
+        particles->attachParticleType("e", "bar", 0, 100);
+        particles->startEmitter("e", true);
+        particles->update(10);
+    }
+    Color draw(Vec2 output) {
+        renderer.render(*stage);
+        const auto c = renderer.pixel(static_cast<int>(std::lround(output.x)), static_cast<int>(std::lround(output.y)));
+        EXPECT_TRUE(c.has_value());
+        return c.value_or(Color{});
+    }
+};
+
+TEST(Drawing, ParticlesTurnAboutTheirReferencePointThroughAnyGroupTransform) {
+    struct Case {
+        const char* what;
+        float rotation, anchorX;
+        float groupX, groupY, groupRotation, groupXScale, groupYScale;
+    };
+    const Case cases[] = {
+        {"upright", 0, 0.5f, 0, 0, 0, 1, 1},
+        {"a quarter turn", 90, 0.5f, 0, 0, 0, 1, 1},
+        {"turned about its left end", 90, 0.0f, 0, 0, 0, 1, 1},
+        {"an odd angle", 35, 0.5f, 0, 0, 0, 1, 1},
+        {"a turned, scaled group", 20, 0.5f, 260, 40, 60, 1.5f, 1.5f},
+        {"a stretched group", 30, 0.5f, 20, 30, 0, 1.6f, 1.0f},
+        {"a mirrored group", 30, 0.0f, 300, 0, 0, -1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        ParticleType t;
+        t.rotationStart = c.rotation;
+        t.anchorX = c.anchorX;
+        const Vec2 at{120, 150};
+        // Probes in the bar's own frame, from its reference point: along it (inside), across it and
+        // beyond its ends (outside).
+        const float alongMid = (0.5f - c.anchorX) * 30.0f;
+        const Vec2 inside[] = {{alongMid, 0}, {alongMid + 10, 0}, {alongMid - 10, 0}};
+        const Vec2 outside[] = {{alongMid, 9}, {alongMid, -9}, {alongMid + 21, 0}, {alongMid - 21, 0}};
+        const float r = c.rotation * 3.14159265f / 180.0f;
+        BarScene scene(t, at);
+        scene.group->x = c.groupX;
+        scene.group->y = c.groupY;
+        scene.group->rotation = c.groupRotation;
+        scene.group->xScale = c.groupXScale;
+        scene.group->yScale = c.groupYScale;
+        const Affine toOutput = scene.group->localTransform();
+        const auto output = [&](Vec2 probe) {
+            return toOutput.apply({at.x + std::cos(r) * probe.x - std::sin(r) * probe.y,
+                                   at.y + std::sin(r) * probe.x + std::cos(r) * probe.y});
+        };
+        for (const Vec2& probe : inside) {
+            const Color got = scene.draw(output(probe));
+            EXPECT_EQ(got.r, 220) << c.what << " at " << probe.x << "," << probe.y;
+            EXPECT_EQ(got.b, 0) << c.what << " at " << probe.x << "," << probe.y;
+        }
+        for (const Vec2& probe : outside) {
+            const Color got = scene.draw(output(probe));
+            EXPECT_EQ(got.r, 0) << c.what << " at " << probe.x << "," << probe.y;
+            EXPECT_EQ(got.b, 200) << c.what << " at " << probe.x << "," << probe.y;
+        }
+    }
+}
+
+TEST(Drawing, TintAndFadeModulateBothBlendModes) {
+    for (const bool additive : {false, true}) {
+        ParticleType t;
+        t.color = {220, 40, 0, 255};
+        t.alphaStart = 0.5f;
+        t.additive = additive;
+        BarScene scene(t, {100, 100}, Color{255, 255, 255, 255});
+        const Color got = scene.draw({100, 100});
+        // Half of the tinted white, over (plain) or added onto (additive) the blue.
+        EXPECT_NEAR(got.r, 110, 3) << (additive ? "additive" : "blended");
+        EXPECT_NEAR(got.g, 20, 3) << (additive ? "additive" : "blended");
+        EXPECT_NEAR(got.b, additive ? 200 : 100, 3) << (additive ? "additive" : "blended");
+        EXPECT_EQ(scene.draw({100, 120}).b, 200) << "the additive mode is not left on the picture";
+    }
+}
+
+TEST(Drawing, AdditiveIsRestoredForOtherUsersOfThePicture) {
+    // The same picture drawn additively by one emitter and blended by the next.
+    BarScene scene([] {
+        ParticleType t;
+        t.additive = true;
+        return t;
+    }(), {100, 100});
+    ParticleType plain = *scene.particles->particleType("bar");
+    plain.additive = false;
+    scene.particles->newParticleType("plain", plain);
+    scene.particles->newEmitter("p", {.x = 100, .y = 200});
+    scene.particles->putEmitterInto("p", scene.group);
+    scene.particles->attachParticleType("p", "plain", 0, 100);
+    scene.particles->startEmitter("p", true);
+    scene.particles->update(10);
+    EXPECT_EQ(scene.draw({100, 100}).b, 200) << "added";
+    EXPECT_EQ(scene.draw({100, 200}).b, 0) << "blended over";
+}
+
+TEST(Drawing, SheetFramesPlayOverTheLife) {
+    // Two 8 x 8 frames, red then green, over a 1000 ms life.
+    UniqueSurface surface = makeRgbaSurface(16, 8);
+    const SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+    SDL_FillRect(surface.get(), &left, SDL_MapRGBA(surface->format, 220, 0, 0, 255));
+    SDL_FillRect(surface.get(), &right, SDL_MapRGBA(surface->format, 0, 220, 0, 255));
+    SheetLayout layout;
+    layout.sheetContentWidth = 16;
+    layout.sheetContentHeight = 8;
+    layout.frames.push_back({"red", 0, 0, 8, 8});
+    layout.frames.push_back({"green", 8, 0, 8, 8});
+    ParticleType t;
+    t.rotationStart = 45;
+    BarScene scene(t, {100, 100});
+    ParticleType animated = *scene.particles->particleType("bar");
+    animated.bitmap = nullptr;
+    animated.sheet = ImageSheet::create(Bitmap::fromSurface(std::move(surface)), layout);
+    animated.frameCount = 2;
+    animated.lifeTime = 1000;
+    animated.width = animated.height = 0; // the frame's own size
+    scene.particles->newParticleType("anim", animated);
+    scene.particles->newEmitter("a", {.x = 200, .y = 300});
+    scene.particles->putEmitterInto("a", scene.group);
+    scene.particles->attachParticleType("a", "anim", 0, 100);
+    scene.particles->startEmitter("a", true);
+    scene.particles->update(100);
+    Color got = scene.draw({200, 300});
+    EXPECT_EQ(got.r, 220);
+    EXPECT_EQ(got.g, 0);
+    EXPECT_EQ(scene.draw({203, 303}).b, 200) << "a turned frame leaves its upright corner";
+    EXPECT_EQ(scene.draw({200, 304}).r, 220) << "and reaches beyond its upright edge";
+    scene.particles->update(500);
+    got = scene.draw({200, 300});
+    EXPECT_EQ(got.r, 0);
+    EXPECT_EQ(got.g, 220);
+}
+
 } // namespace
