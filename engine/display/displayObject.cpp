@@ -73,6 +73,7 @@ bool DisplayObject::hitTest(Vec2 content) const {
     if (mask && maskCoverageAt(*this, content) <= 0.0f) return false;
     for (auto p = parent(); p; p = p->parent()) {
         if (p->mask && maskCoverageAt(*p, content) <= 0.0f) return false;
+        if (p->clipsOut(content)) return false;
     }
     return true;
 }

@@ -68,8 +68,11 @@ public:
     Affine worldTransform() const;
     Vec2 contentToLocal(Vec2 content) const;
     Vec2 localToContent(Vec2 local) const;
-    // Whether a content point falls inside the object's box (transformed through every parent).
+    // Whether a content point falls inside the object's box (transformed through every parent), and
+    // no parent's mask or clip keeps it out.
     virtual bool hitTest(Vec2 content) const;
+    // Whether this object keeps a content point from reaching its descendants (a clipped view's outside).
+    virtual bool clipsOut(Vec2 /*content*/) const { return false; }
     // Visible, not removed, and every parent visible too.
     bool isEffectivelyVisible() const;
 

@@ -2,22 +2,42 @@
 
 namespace engine::ui {
 
+namespace {
+
+std::shared_ptr<Image> frameImage(const std::shared_ptr<const ImageSheet>& sheet, std::size_t index,
+                                  const std::string& name, float width, float height) {
+    if (index != 0) return Image::fromSheet(sheet, index, width, height);
+    return Image::fromSheet(sheet, name, width, height);
+}
+
+} // namespace
+
 std::shared_ptr<Button> Button::create(TouchManager& touch, ButtonSettings settings) {
     auto button = std::make_shared<Button>(std::move(settings));
-    const ButtonSettings& s = button->settings_;
-    button->normal_ = Image::fromSheet(s.sheet, s.normalFrame, s.width, s.height);
-    button->pressedImage_ =
-        Image::fromSheet(s.sheet, s.pressedFrame.empty() ? s.normalFrame : s.pressedFrame, s.width, s.height);
-    // Both frames centred on the button's origin.
-    button->insert(button->normal_);
-    button->insert(button->pressedImage_);
-    button->show(false);
-    TouchManager* manager = &touch; // the handler lives inside the manager, so never outlives it
-    touch.registerTouch(button, [weak = std::weak_ptr<Button>(button), manager](const TouchEvent& event) {
-        const auto self = weak.lock();
-        return self && self->onTouch(*manager, event);
-    });
+    button->setUp(&touch);
     return button;
+}
+
+void Button::setUp(TouchManager* touch) {
+    const ButtonSettings& s = settings_;
+    normal_ = frameImage(s.sheet, s.normalIndex, s.normalFrame, s.width, s.height);
+    if (s.pressedIndex == 0 && s.pressedFrame.empty()) {
+        pressedImage_ = frameImage(s.sheet, s.normalIndex, s.normalFrame, s.width, s.height);
+    } else {
+        pressedImage_ = frameImage(s.sheet, s.pressedIndex, s.pressedFrame, s.width, s.height);
+    }
+    // Both frames centred on the button's origin.
+    insert(normal_);
+    insert(pressedImage_);
+    show(false);
+    if (!touch) return;
+    TouchManager* manager = touch; // the handler lives inside the manager, so never outlives it
+    touch->registerTouch(shared_from_this(),
+                         [weak = std::weak_ptr<Button>(std::static_pointer_cast<Button>(shared_from_this())),
+                          manager](const TouchEvent& event) {
+                             const auto self = weak.lock();
+                             return self && self->onTouch(*manager, event);
+                         });
 }
 
 void Button::show(bool pressed) {

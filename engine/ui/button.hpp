@@ -17,6 +17,9 @@ struct ButtonSettings {
     std::shared_ptr<const ImageSheet> sheet{};
     std::string normalFrame{};
     std::string pressedFrame{}; // empty: the normal frame
+    // 1-based frame positions; when set they take the place of the names.
+    std::size_t normalIndex = 0;
+    std::size_t pressedIndex = 0; // 0: pressedFrame, or the normal frame
     // Drawn size (0: the frame's own).
     float width = 0.0f;
     float height = 0.0f;
@@ -33,8 +36,16 @@ public:
     void setOnPress(std::function<void(const TouchEvent&)> fn) { settings_.onPress = std::move(fn); }
     void setOnRelease(std::function<void(const TouchEvent&)> fn) { settings_.onRelease = std::move(fn); }
     bool isPressed() const { return pressed_; }
+    // The two frames' pictures (the shown one is visible, the other hidden).
+    const std::shared_ptr<Image>& normalImage() const { return normal_; }
+    const std::shared_ptr<Image>& pressedImage() const { return pressedImage_; }
 
     explicit Button(ButtonSettings settings) : settings_(std::move(settings)) {}
+
+protected:
+    // Builds the frames and registers with the touch manager (none: the button takes no touches).
+    // For subclasses, which call it once right after make_shared.
+    void setUp(TouchManager* touch);
 
 private:
     bool onTouch(TouchManager& touch, const TouchEvent& event);

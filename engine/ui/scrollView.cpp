@@ -209,6 +209,11 @@ void ScrollView::onFrame() {
     }
 }
 
+bool ScrollView::clipsOut(Vec2 content) const {
+    if (mask) return false;
+    return !Rect{0.0f, 0.0f, settings_.width, settings_.height}.contains(contentToLocal(content));
+}
+
 void ScrollView::draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const {
     SDL_Renderer* renderer = context.renderer();
     if (mask || !renderer) {

@@ -85,6 +85,8 @@ public:
     float height() const override { return settings_.height; }
     Vec2 boxOrigin() const override { return {0.0f, 0.0f}; }
     void draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const override;
+    // Items outside the view's box take no touches (with a mask, the mask decides).
+    bool clipsOut(Vec2 content) const override;
     void onRemoved() override;
 
 private:

@@ -1,11 +1,13 @@
 #pragma once
-// gameButton (VELMAR.gameButton): the menu button drawn from static-sheet frames with a bitmap-font
-// caption. A release plays "menu_click"; once the sound has started (one event later, at once while
-// sounds are off, and also when the limit of equal sounds kept it silent) the function then held in
-// the button's `callback` runs. Clearing `callback` disables the button; setting it enables it again.
+// gameButton (VELMAR.gameButton): the menu button, an image-sheet button control over static-sheet
+// frames with a bitmap-font caption. A release plays "menu_click"; once the sound has started (one
+// event later, at once while sounds are off, and also when the limit of equal sounds kept it silent)
+// the function then held in the button's `callback` runs. Clearing `callback` disables the button;
+// setting it enables it again.
 
 #include "engine/display/displayObject.hpp"
 #include "engine/display/imageSheet.hpp"
+#include "engine/ui/button.hpp"
 
 #include <functional>
 #include <memory>
@@ -29,17 +31,22 @@ struct GameButtonParams {
 };
 
 // Anchored at its centre, at the size of its frame (the trimmed size of the static sheet's record).
-struct GameButton : public engine::Group {
+// isPressed() tells whether the pressed frame shows.
+struct GameButton : public engine::ui::Button {
+    explicit GameButton(engine::ui::ButtonSettings settings) : Button(std::move(settings)) {}
+
     std::function<void()> callback;
 
-    std::shared_ptr<engine::Image> normal;
-    std::shared_ptr<engine::Image> selected;
+    std::shared_ptr<engine::Image> normal;   // the button's normal frame
+    std::shared_ptr<engine::Image> selected; // its pressed frame
     std::shared_ptr<engine::Group> caption;
-    bool pressed = false; // the pressed frame shows
 
     // The release: the click sound, then the action of `callback` as it is when the sound starts.
     void release();
-    void showPressed(bool down);
+
+private:
+    friend struct GameButtonModule;
+    void build(engine::TouchManager* touch) { setUp(touch); }
 };
 
 } // namespace velmar

@@ -13,6 +13,7 @@
 #include "engine/display/sheetDescription.hpp"
 #include "engine/display/sprite.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/ui/textInput.hpp"
 
 #include <cmath>
 
@@ -148,12 +149,14 @@ void attachDescriptionTap(const std::shared_ptr<engine::Image>& image, std::stri
 // ---- the platform ----
 
 void installMedia(engine::Runtime& runtime, engine::audio::AudioService* audio) {
+    uninstallMedia(); // the old text input goes before the new one hooks into the runtime
     MediaPlatform platform;
     platform.touch = &runtime.touch();
     platform.stage = runtime.stage();
     platform.animator = runtime.spriteAnimator();
     platform.audio = audio;
     platform.events = &runtime.events();
+    platform.textInput = engine::ui::TextInput::create(runtime);
     installMedia(std::move(platform));
     auto& state = installed();
     state.runtime = &runtime;

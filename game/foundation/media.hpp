@@ -24,6 +24,10 @@ class SpriteAnimator;
 class TouchManager;
 } // namespace engine
 
+namespace engine::ui {
+class TextInput;
+} // namespace engine::ui
+
 namespace velmar {
 
 // A shared sheet: its description and the image sheet built from it.
@@ -64,12 +68,14 @@ struct MediaPlatform {
     std::shared_ptr<engine::Group> stage;            // popups open on top of it
     std::shared_ptr<engine::SpriteAnimator> animator;
     engine::audio::AudioService* audio = nullptr;    // none: no sound can start
-    engine::AppEvents* events = nullptr;             // keys typed into the input box's field
+    engine::AppEvents* events = nullptr;             // the application's key events
     std::shared_ptr<engine::AssetStore> assets;      // pictures and fonts (gameAssets() when null)
+    std::shared_ptr<engine::ui::TextInput> textInput; // keyboard text for text fields (none: fields take none)
 };
 
 // Points the services at the runtime and the audio service (which must outlive the installation, or
-// uninstallMedia). Also runs the audio service's completions once a frame.
+// uninstallMedia). Also runs the audio service's completions once a frame, and creates the runtime's
+// keyboard text input; uninstallMedia drops it, and must come before the runtime goes.
 void installMedia(engine::Runtime& runtime, engine::audio::AudioService* audio);
 void installMedia(MediaPlatform platform);
 void uninstallMedia();

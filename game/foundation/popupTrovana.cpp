@@ -9,8 +9,8 @@
 #include "engine/display/image.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
-#include "engine/input/appEvents.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/ui/textField.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -22,7 +22,6 @@ struct LoadingPopup::State {
     std::shared_ptr<engine::Group> body;
     std::shared_ptr<ManagedTransition> fade;
     std::vector<std::weak_ptr<engine::DisplayObject>> registered;
-    std::optional<engine::ListenerId> keyListener;
     std::function<void(const std::shared_ptr<LoadingPopup::State>&)> build;
     bool closed = false;
     bool acting = false; // a button was touched; later touches do nothing
@@ -54,8 +53,6 @@ void close(const std::shared_ptr<Frame>& frame) {
         }
     }
     frame->registered.clear();
-    if (frame->keyListener && mediaPlatform().events) mediaPlatform().events->removeKeyListener(*frame->keyListener);
-    frame->keyListener.reset();
     if (frame->dimGroup) frame->dimGroup->removeSelf();
     if (frame->body) frame->body->removeSelf();
     frame->build = nullptr;
@@ -253,36 +250,25 @@ void inputBoxPopup(InputBoxPopupParams params) {
         desc->y = -10;
         frame->body->insert(desc);
 
-        auto field = TextField::create(160, 40, params.text);
+        auto field = engine::ui::TextField::create(mediaPlatform().textInput, mediaAssets(),
+                                                   {.width = 160, .height = 40, .text = params.text});
+        field->name = "inputField";
         field->x = 10;
         field->y = 0;
-        const std::size_t limit = params.limit;
-        field->onEdit = [limit](TextField& f) {
-            if (f.text().size() >= limit) f.setText(cutToLimit(f.text(), limit));
-        };
+        field->setListener([weak = std::weak_ptr<engine::ui::TextField>(field),
+                            limit = params.limit](const engine::ui::TextFieldEvent& event) {
+            const auto f = weak.lock();
+            if (!f) return;
+            switch (event.phase) {
+            case engine::ui::TextFieldPhase::Editing:
+                if (f->text().size() >= limit) f->setText(cutToLimit(f->text(), limit));
+                break;
+            case engine::ui::TextFieldPhase::Submitted:
+            case engine::ui::TextFieldPhase::Ended: f->setKeyboardFocus(false); break;
+            }
+        });
         frame->body->insert(field);
-        if (auto* events = mediaPlatform().events) {
-            const std::weak_ptr<TextField> weakField = field;
-            frame->keyListener = events->addKeyListener([weakField](const engine::KeyEvent& key) {
-                const auto f = weakField.lock();
-                if (!f || !f->keyboardShown() || key.phase != engine::KeyPhase::Down) return false;
-                if (key.keyName == "return" || key.keyName == "enter") {
-                    f->submit();
-                } else if (key.keyName == "backspace") {
-                    std::string text = f->text();
-                    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-                    if (!text.empty()) text.pop_back();
-                    f->userInput(std::move(text));
-                } else if (key.keyName == "space") {
-                    f->userInput(f->text() + " ");
-                } else if (key.keyName.size() == 1) {
-                    f->userInput(f->text() + key.keyName);
-                } else {
-                    return false;
-                }
-                return true;
-            });
-        }
+        field->setKeyboardFocus(true);
 
         auto ok = VELMAR.img("popup_ok.png");
         ok->name = "popup_ok.png";
@@ -293,7 +279,7 @@ void inputBoxPopup(InputBoxPopupParams params) {
         ok->y = 35;
         cancel->x = 0.5f * cancel->width();
         cancel->y = 35;
-        const std::weak_ptr<TextField> weakField = field;
+        const std::weak_ptr<engine::ui::TextField> weakField = field;
         takeTouches(frame, ok, clickThenAct(frame, [weakField, callback = params.callback] {
                         const auto f = weakField.lock();
                         if (callback) callback(f ? f->text() : std::string());
@@ -330,7 +316,7 @@ bool LoadingPopup::isClosed() const {
     return !s || s->closed;
 }
 
-// ---- text limit and field ----
+// ---- the text limit ----
 
 std::string cutToLimit(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return std::string(text);
@@ -338,36 +324,5 @@ std::string cutToLimit(std::string_view text, std::size_t limit) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return std::string(text.substr(0, end));
 }
-
-std::shared_ptr<TextField> TextField::create(float width, float height, std::string text) {
-    auto field = std::make_shared<TextField>();
-    field->name = "inputField";
-    auto box = engine::RoundedRectangle::create(width, height, 4);
-    box->setFillColor(255, 255, 255);
-    box->setStrokeColor(60, 60, 60);
-    box->strokeWidth = 1;
-    field->insert(box);
-    engine::TextParams params;
-    params.fontSize = 14;
-    params.color = {0, 0, 0, 255};
-    field->label = engine::Text::create(mediaAssets(), params);
-    field->label->setReferencePoint(engine::ReferencePoint::CenterLeft);
-    field->label->x = -width / 2 + 6;
-    field->insert(field->label);
-    field->setText(std::move(text));
-    return field;
-}
-
-void TextField::setText(std::string text) {
-    text_ = std::move(text);
-    if (label) label->setText(text_);
-}
-
-void TextField::userInput(std::string text) {
-    setText(std::move(text));
-    if (onEdit) onEdit(*this);
-}
-
-void TextField::submit() { keyboard_ = false; }
 
 } // namespace velmar::popup_trovana

@@ -70,9 +70,12 @@ struct ThreeButtonsPopupParams {
     float yscale = 1;
 };
 
+// The input box's field is an engine::ui::TextField named "inputField" on the platform's text input,
+// with the keyboard focus from the start. While the player edits, a text `limit` bytes long or longer
+// is cut with cutToLimit; submitting or ending the editing dismisses the keyboard.
 struct InputBoxPopupParams {
     std::string desc;
-    std::string text;     // the field's first content
+    std::string text;     // the field's first content (kept whole, even past `limit`, until an edit)
     std::size_t limit = 0; // the longest text in bytes
     std::function<void(const std::string& text)> callback;
 };
@@ -97,31 +100,5 @@ std::shared_ptr<LoadingPopup> loadingPopup(const std::string& text);
 
 // The text at most `limit` bytes long, cut before a character that would not fit whole.
 std::string cutToLimit(std::string_view text, std::size_t limit);
-
-// The input box's one-line text field (named "inputField"). Typed keys reach it through the platform's
-// key events while its popup is open: printable keys and "space" add, "backspace" takes the last
-// character away, "return" submits.
-class TextField : public engine::Group {
-public:
-    static std::shared_ptr<TextField> create(float width, float height, std::string text);
-
-    const std::string& text() const { return text_; }
-    // Sets the text without an edit (as a program would).
-    void setText(std::string text);
-    // The player changed the text to `text` (typing, deleting, pasting).
-    void userInput(std::string text);
-    // The player submitted or ended the editing: the keyboard goes away.
-    void submit();
-    bool keyboardShown() const { return keyboard_; }
-
-    // Called after each edit of the player (the popup keeps the limit through it).
-    std::function<void(TextField&)> onEdit;
-
-    std::shared_ptr<engine::Text> label;
-
-private:
-    std::string text_;
-    bool keyboard_ = true;
-};
 
 } // namespace velmar::popup_trovana

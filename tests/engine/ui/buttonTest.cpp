@@ -93,6 +93,38 @@ TEST(Button, ACancelOrAClearedCallbackCallsNothing) {
     EXPECT_EQ(f.presses, 2);
 }
 
+TEST(Button, FramePositionsTakeThePlaceOfNamesAndTheShownFrameCanBeRead) {
+    struct Case {
+        const char* label;
+        ButtonSettings settings;
+        std::size_t normal, pressed;
+    };
+    const auto sheet = twoFrameSheet();
+    const Case cases[] = {
+        {"names", {.sheet = sheet, .normalFrame = "up", .pressedFrame = "down"}, 1, 2},
+        {"positions over names", {.sheet = sheet, .normalFrame = "up", .pressedFrame = "up", .normalIndex = 2,
+                                  .pressedIndex = 1}, 2, 1},
+        {"no pressed frame", {.sheet = sheet, .normalIndex = 2}, 2, 2},
+        {"a pressed name beside a position", {.sheet = sheet, .pressedFrame = "down", .normalIndex = 1}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Harness harness;
+        const auto button = Button::create(harness.runtime().touch(), c.settings);
+        harness.stage()->insert(button);
+        button->x = 100;
+        button->y = 100;
+        EXPECT_EQ(button->normalImage()->frame(), c.normal) << c.label;
+        EXPECT_EQ(button->pressedImage()->frame(), c.pressed) << c.label;
+        EXPECT_TRUE(button->normalImage()->isVisible) << c.label;
+        EXPECT_FALSE(button->pressedImage()->isVisible) << c.label;
+        harness.touchBegan(1, 100, 100);
+        EXPECT_FALSE(button->normalImage()->isVisible) << c.label;
+        EXPECT_TRUE(button->pressedImage()->isVisible) << c.label;
+        harness.touchEnded(1, 100, 100);
+        EXPECT_TRUE(button->normalImage()->isVisible) << c.label;
+    }
+}
+
 TEST(Button, ARemovedButtonTakesNoTouches) {
     Fixture f;
     f.button->removeSelf();

@@ -198,6 +198,57 @@ TEST(ScrollView, AnItemHandsItsTouchOverWithTakeFocus) {
     EXPECT_FLOAT_EQ(f.y(), -30);
 }
 
+TEST(ScrollView, ItemsOutsideItsBoxTakeNoTouches) {
+    Harness harness;
+    int beneath = 0;
+    auto ground = block(320, 480);
+    harness.stage()->insert(ground);
+    harness.runtime().touch().registerTouch(ground, [&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) ++beneath;
+        return true;
+    });
+    // A 200 x 100 view at (20, 50) over an item that reaches past it on every side.
+    auto view = ScrollView::create(harness.runtime(), {.width = 200, .height = 100});
+    view->x = 20;
+    view->y = 50;
+    auto item = block(400, 400);
+    item->x = -50;
+    view->insertContent(item);
+    harness.stage()->insert(view);
+    int onItem = 0;
+    harness.runtime().touch().registerTouch(item, [&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) ++onItem;
+        return true;
+    });
+    struct Case {
+        const char* where;
+        Vec2 at;
+        bool item;
+    };
+    const Case cases[] = {
+        {"inside", {100, 100}, true},      {"on its top-left corner", {20, 50}, true},
+        {"below the view", {100, 200}, false}, {"above the view", {100, 40}, false},
+        {"left of the view", {10, 100}, false}, {"right of the view", {240, 100}, false},
+    };
+    for (const float scrolled : {0.0f, -200.0f}) {
+        view->scrollToY(scrolled);
+        for (const Case& c : cases) {
+            onItem = 0;
+            beneath = 0;
+            harness.tap(c.at.x, c.at.y);
+            EXPECT_EQ(onItem, c.item ? 1 : 0) << c.where << " scrolled " << scrolled;
+            EXPECT_EQ(beneath, c.item ? 0 : 1) << c.where << " scrolled " << scrolled;
+        }
+    }
+    // Moved, the view takes its clip along.
+    view->x = 120;
+    onItem = 0;
+    harness.tap(100, 100);
+    EXPECT_EQ(onItem, 0);
+    harness.tap(200, 100);
+    EXPECT_EQ(onItem, 1);
+}
+
 TEST(ScrollView, DrawsOnlyWithinItsBox) {
     SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
     Harness harness;

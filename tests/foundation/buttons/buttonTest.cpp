@@ -54,11 +54,14 @@ TEST_F(ButtonTest, PressShowsTheSelectedFrameUntilRelease) {
     int calls = 0;
     const auto b = makeButton("Play", [&] { ++calls; });
     harness.touchBegan(1, 160, 240);
+    EXPECT_TRUE(b->isPressed());
     EXPECT_TRUE(b->selected->isVisible);
     EXPECT_FALSE(b->normal->isVisible);
     // Sliding off and releasing outside does nothing.
     harness.touchMoved(1, 10, 10);
+    EXPECT_FALSE(b->isPressed());
     EXPECT_FALSE(b->selected->isVisible);
+    EXPECT_TRUE(b->normal->isVisible);
     harness.touchEnded(1, 10, 10);
     harness.stepFrames(2);
     EXPECT_EQ(calls, 0);
@@ -116,6 +119,24 @@ TEST_F(ButtonTest, ActsAlsoWhenTheLimitOfEqualSoundsKeepsTheClickSilent) {
     harness.stepFrames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(menuClicks(), props.maxSoundsOfSameType);
+}
+
+TEST_F(ButtonTest, AFrameTheSheetLacksShowsAPlaceholderAndTheButtonStillWorks) {
+    int calls = 0;
+    GameButtonParams params;
+    params.image = "no_such_button.png";
+    params.label = "Play";
+    params.callback = [&] { ++calls; };
+    const auto b = VELMAR.gameButton.withBmpFont(params);
+    b->x = 160;
+    b->y = 240;
+    harness.stage()->insert(b);
+    EXPECT_GE(errorsWith("Frame not found for name: no_such_button.png"), 1);
+    EXPECT_TRUE(b->normal->isPlaceholder());
+    EXPECT_GT(b->normal->width(), 0);
+    harness.tap(160, 240);
+    harness.stepFrames(1);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(ButtonTest, ButtonRowScreenshot) {

@@ -7,6 +7,8 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/ui/textField.hpp"
+#include "engine/ui/textInput.hpp"
 
 #include <string>
 #include <vector>
@@ -266,9 +268,12 @@ TEST_F(PopupTest, ThreeButtonsEachCallTheirOwnAction) {
 
 class InputBoxTest : public PopupTest {
 protected:
-    std::shared_ptr<pt::TextField> field() {
-        return std::dynamic_pointer_cast<pt::TextField>(harness.find("inputField"));
+    std::shared_ptr<engine::ui::TextField> field() {
+        return std::dynamic_pointer_cast<engine::ui::TextField>(harness.find("inputField"));
     }
+    // What the player types reaches the field with the keyboard focus.
+    void type(const std::string& text) { mediaPlatform().textInput->deliver({engine::ui::TextKey::Text, text}); }
+    void press(engine::ui::TextKey key) { mediaPlatform().textInput->deliver({key, {}}); }
 };
 
 TEST_F(InputBoxTest, OkSendsTheFieldsTextAfterTheClickAndCancelSendsNothing) {
@@ -277,8 +282,9 @@ TEST_F(InputBoxTest, OkSendsTheFieldsTextAfterTheClickAndCancelSendsNothing) {
     fadeIn();
     ASSERT_TRUE(field());
     EXPECT_EQ(field()->text(), "Archer");
+    EXPECT_TRUE(field()->hasKeyboardFocus());
     EXPECT_TRUE(harness.find("popupInnerDim"));
-    field()->userInput("Archer 2");
+    type(" 2");
     harness.stepFrames(1);
     ASSERT_TRUE(screenshot("popup_input_box.png"));
     tapOn("popup_ok.png");
@@ -286,14 +292,18 @@ TEST_F(InputBoxTest, OkSendsTheFieldsTextAfterTheClickAndCancelSendsNothing) {
     harness.stepFrames(1);
     EXPECT_EQ(got, std::vector<std::string>{"Archer 2"});
     EXPECT_TRUE(nothingLeft());
+    EXPECT_FALSE(harness.find("inputField"));
+    EXPECT_FALSE(mediaPlatform().textInput->focus());
 
     pt::inputBoxPopup({"Your name", "", 10, [&](const std::string& t) { got.push_back(t); }});
     fadeIn();
+    type("Someone");
     tapOn("popup_cancel.png");
     harness.stepFrames(1);
     EXPECT_EQ(got.size(), 1u);
     EXPECT_EQ(menuClicks(), 2);
     EXPECT_TRUE(nothingLeft());
+    EXPECT_FALSE(mediaPlatform().textInput->focus());
 }
 
 TEST_F(InputBoxTest, EditingKeepsAtMostLimitBytesCutAtACharacterBoundary) {
@@ -301,8 +311,10 @@ TEST_F(InputBoxTest, EditingKeepsAtMostLimitBytesCutAtACharacterBoundary) {
     fadeIn();
     // A first text longer than the limit stays until the player edits it.
     EXPECT_EQ(field()->text(), "far too long a name");
+    press(engine::ui::TextKey::Backspace);
+    EXPECT_EQ(field()->text(), "far too lo");
     struct Case {
-        std::string typed;
+        std::string typed; // at once, as a paste or a composed word arrives
         std::string kept;
     };
     for (const Case& c : std::vector<Case>{{"abcdefghij", "abcdefghij"},
@@ -311,23 +323,55 @@ TEST_F(InputBoxTest, EditingKeepsAtMostLimitBytesCutAtACharacterBoundary) {
                                            {"żżżżż", "żżżżż"},
                                            {"żżżżżż", "żżżżż"},
                                            {"abc", "abc"}}) {
-        field()->userInput(c.typed);
+        field()->setText("");
+        type(c.typed);
         EXPECT_EQ(field()->text(), c.kept) << c.typed;
     }
+    // Typed one by one: the eleventh byte is cut away, and so is a character that would not fit whole.
+    field()->setText("");
+    for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}) type(key);
+    EXPECT_EQ(field()->text(), "abcdefghij");
+    press(engine::ui::TextKey::Backspace);
+    type("ż");
+    EXPECT_EQ(field()->text(), "abcdefghi");
 }
 
-TEST_F(InputBoxTest, KeysTypeIntoTheFieldAndReturnDismissesTheKeyboard) {
-    pt::inputBoxPopup({"Name", "", 3, [](const std::string&) {}});
+TEST_F(InputBoxTest, TypingEditsTheFieldAndSubmittingDismissesTheKeyboard) {
+    std::vector<std::string> got;
+    pt::inputBoxPopup({"Name", "", 3, [&](const std::string& t) { got.push_back(t); }});
     fadeIn();
-    for (const char* key : {"a", "b", "space", "c", "d"}) {
-        harness.key(engine::KeyPhase::Down, key);
-        harness.key(engine::KeyPhase::Up, key);
-    }
+    for (const char* key : {"a", "b", " ", "c", "d"}) type(key);
     EXPECT_EQ(field()->text(), "ab ");
-    harness.key(engine::KeyPhase::Down, "backspace");
+    press(engine::ui::TextKey::Backspace);
     EXPECT_EQ(field()->text(), "ab");
-    harness.key(engine::KeyPhase::Down, "return");
-    EXPECT_FALSE(field()->keyboardShown());
+    press(engine::ui::TextKey::Return);
+    EXPECT_FALSE(field()->hasKeyboardFocus());
+    // Without the keyboard nothing more is typed, until a touch on the field brings it back.
+    type("x");
+    EXPECT_EQ(field()->text(), "ab");
+    tapOn("inputField");
+    EXPECT_TRUE(field()->hasKeyboardFocus());
+    type("x");
+    EXPECT_EQ(field()->text(), "abx");
+    // The popup stays open until OK: submitting sends nothing by itself.
+    EXPECT_TRUE(got.empty());
+    tapOn("popup_ok.png");
+    harness.stepFrames(1);
+    EXPECT_EQ(got, std::vector<std::string>{"abx"});
+}
+
+TEST_F(InputBoxTest, WorksWithoutATextInput) {
+    auto platform = mediaPlatform();
+    platform.textInput = nullptr;
+    installMedia(platform);
+    std::vector<std::string> got;
+    pt::inputBoxPopup({"Name", "Archer", 10, [&](const std::string& t) { got.push_back(t); }});
+    fadeIn();
+    ASSERT_TRUE(field());
+    EXPECT_FALSE(field()->hasKeyboardFocus());
+    tapOn("popup_ok.png");
+    harness.stepFrames(1);
+    EXPECT_EQ(got, std::vector<std::string>{"Archer"});
 }
 
 TEST(CutToLimit, CutsBeforeACharacterThatWouldNotFitWhole) {
