@@ -116,6 +116,23 @@ TEST_F(AchievementCardTest, SlidesInWaitsTwoSecondsSlidesOutAndCallsItsFunctionO
     EXPECT_EQ(gone, 1);
 }
 
+TEST_F(AchievementCardTest, SlidesInEasingOutAndSlidesOutAtAnEvenPace) {
+    const float start = card->x;
+    card->transitionIn();
+    run(250);
+    // Halfway through the time an exponential ease-out has covered nearly the whole way.
+    EXPECT_GT(start - card->x, 0.9f * (start - 160));
+    EXPECT_GT(card->x, 160);
+    run(250 + 2000); // in, then the whole wait: the slide out starts
+    EXPECT_FLOAT_EQ(card->x, 160);
+    run(150);
+    EXPECT_NEAR(card->x, (160 + (-20 - 180)) / 2.0f, 13);
+    EXPECT_NEAR(card->xScale, 0.75f, 0.02f);
+    EXPECT_EQ(gone, 0);
+    run(150);
+    EXPECT_EQ(gone, 1);
+}
+
 TEST_F(AchievementCardTest, TouchesDuringTheSlideInPassTheCardAndATapWhileWaitingSendsItOut) {
     card->transitionIn();
     run(300);

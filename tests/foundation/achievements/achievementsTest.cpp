@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -59,18 +60,35 @@ TEST_F(AchievementsTest, TheShippedListStartsWithTheSevenGivenRowsAndIsWhole) {
         const char* counter;
         ConditionType type;
         double value;
+        const char* titleEn;
+        const char* titlePl;
+        const char* descEn;
+        const char* descPl;
     };
     const Given given[] = {
-        {"bullseye", "1_achievement_bullseye.jpg", "arrowTopHitFromLastMissCurrLevel", ConditionType::Ge, 20},
-        {"war_hero", "2_achievement_war_hero.jpg", "levelsOnlyArrows", ConditionType::Eq, 1},
-        {"slayer", "3_achievement_slayer.jpg", "monstersKilled", ConditionType::Ge, 30},
-        {"inquisitor", "6_achievement_inquisitor.jpg", "monsterKills_devil", ConditionType::Ge, 20},
-        {"accuracy_apprentice", "14_achievement_apprentice_of_accuracy.jpg", "levelsMaxAccuracy", ConditionType::Ge, 10},
-        {"poison_soul", "10_achievement_poison_soul.jpg", "magicSpellKill_poison", ConditionType::Ge, 50},
-        {"bone_breaker", "11_achievement_bone_crusher.jpg", "monsterKills_skeleton", ConditionType::Ge, 50},
+        {"bullseye", "1_achievement_bullseye.jpg", "arrowTopHitFromLastMissCurrLevel", ConditionType::Ge, 20,
+         "Bullseye", "Strzał w dziesiątkę", "Hit 20 times in a row using arrows", "Traf 20 razy z rzędu strzałą"},
+        {"war_hero", "2_achievement_war_hero.jpg", "levelsOnlyArrows", ConditionType::Eq, 1, "War hero",
+         "Bohater wojenny", "Finish level using archers only", "Ukończ poziom używając jedynie luczników"},
+        {"slayer", "3_achievement_slayer.jpg", "monstersKilled", ConditionType::Ge, 30, "Slayer", "Rzeźnik",
+         "Kill 30 enemies", "Zabij 30 przeciwników"},
+        {"inquisitor", "6_achievement_inquisitor.jpg", "monsterKills_devil", ConditionType::Ge, 20, "Inquisitor",
+         "Inkwizytor", "Kill 20 devils", "Zabij 20 diablów"},
+        {"accuracy_apprentice", "14_achievement_apprentice_of_accuracy.jpg", "levelsMaxAccuracy", ConditionType::Ge, 10,
+         "Accuracy Apprentice", "Uczeń celności", "Finish 10 levels with 100% hit ratio",
+         "Ukończ 10 poziomów ze 100% celnością"},
+        {"poison_soul", "10_achievement_poison_soul.jpg", "magicSpellKill_poison", ConditionType::Ge, 50,
+         "Poisoned Soul", "Zatruta dusza", "Kill 50 enemies using Poison Magic",
+         "Zabij 50 przeciwników używając Magii Trucizny"},
+        {"bone_breaker", "11_achievement_bone_crusher.jpg", "monsterKills_skeleton", ConditionType::Ge, 50,
+         "Bone crusher", "Łamacz kości", "Kill 50 Skeletons", "Zabij 50 Szkieletorów"},
     };
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(list[i].id, given[i].id);
+        EXPECT_EQ(list[i].title.en, given[i].titleEn);
+        EXPECT_EQ(list[i].title.pl, given[i].titlePl);
+        EXPECT_EQ(list[i].desc.en, given[i].descEn);
+        EXPECT_EQ(list[i].desc.pl, given[i].descPl);
         EXPECT_EQ(list[i].image, given[i].image);
         EXPECT_EQ(list[i].type, "bronze");
         ASSERT_EQ(list[i].conditions.size(), 1u);
@@ -78,8 +96,6 @@ TEST_F(AchievementsTest, TheShippedListStartsWithTheSevenGivenRowsAndIsWhole) {
         EXPECT_EQ(list[i].conditions[0].type, given[i].type);
         EXPECT_EQ(list[i].conditions[0].value, given[i].value);
     }
-    EXPECT_EQ(list[0].title.pl, "Strzał w dziesiątkę");
-    EXPECT_EQ(list[6].desc.en, "Kill 50 Skeletons");
 
     std::set<std::string> types;
     std::set<int> pictures;
@@ -93,6 +109,21 @@ TEST_F(AchievementsTest, TheShippedListStartsWithTheSevenGivenRowsAndIsWhole) {
         for (const auto& c : r.conditions) EXPECT_NE(c.type, ConditionType::Unknown) << r.id;
     }
     EXPECT_EQ(types, (std::set<std::string>{"bronze", "silver", "gold"}));
+}
+
+// Every card picture and every frame of a row's type is one the asset generator makes.
+TEST_F(AchievementsTest, EveryPictureAndFrameOfTheListIsInTheAssetCatalogue) {
+    std::ifstream in(std::string(VELMAR_SOURCE_DIR) + "/tools/assetgen/catalogue.cpp");
+    ASSERT_TRUE(in);
+    const std::string catalogue((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto listed = [&catalogue](const std::string& name) {
+        return catalogue.find("{\"" + name + "\",") != std::string::npos;
+    };
+    ASSERT_FALSE(achievements.achievementsList.empty());
+    for (const auto& r : achievements.achievementsList) {
+        EXPECT_TRUE(listed(r.image)) << r.id << ": " << r.image;
+        EXPECT_TRUE(listed("achievements_card_" + r.type + ".png")) << r.id << ": " << r.type;
+    }
 }
 
 TEST_F(AchievementsTest, PrepareCreatesEveryFlagAtZeroAndKeepsEarnedOnes) {

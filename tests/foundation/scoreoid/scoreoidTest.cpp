@@ -72,6 +72,12 @@ protected:
         return replies;
     }
 
+    bool errorLogged(const std::string& text) const {
+        for (const auto& line : lines)
+            if (line.find(" ERROR ") != std::string::npos && line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
     bool secretsLogged() const {
         for (const auto& line : lines)
             if (line.find(API_KEY) != std::string::npos || line.find(GAME_ID) != std::string::npos) return true;
@@ -149,9 +155,13 @@ TEST_F(ScoreoidTest, PostRepliesAreClassifiedAndEachListenerRunsOnce) {
         ASSERT_EQ(replies.size(), 1u) << c.body;
         EXPECT_EQ(replies[0].isError, c.status != 200) << c.body;
         EXPECT_EQ(replies[0].status, c.status);
+        lines.clear();
         const auto result = velmar::readScorePostReply(replies[0]);
         EXPECT_EQ(result.outcome, c.outcome) << c.status << " " << c.body;
         EXPECT_EQ(result.text, c.text) << c.body;
+        if (c.status == 200) { // a failed transfer was logged by the client when it arrived
+            EXPECT_EQ(errorLogged("Score service score post"), c.outcome == ScorePostOutcome::Failed) << c.body;
+        }
     }
     EXPECT_FALSE(secretsLogged());
 }
@@ -195,8 +205,10 @@ TEST_F(ScoreoidTest, TheTopListSkipsMalformedEntriesKeepsRankOrderAndStopsAtTheL
     client.getScores([&replies](const ScoreReply& r) { replies.push_back(r); }, 3);
     runUntilAnswered();
     ASSERT_EQ(replies.size(), 1u);
+    lines.clear();
     const auto list = velmar::readScoreList(replies[0], 3);
     ASSERT_TRUE(list);
+    EXPECT_TRUE(errorLogged("skipped 5 malformed entries"));
     ASSERT_EQ(list->size(), 3u);
     EXPECT_EQ((*list)[0].username, "Ann");
     EXPECT_EQ((*list)[0].score, 900);

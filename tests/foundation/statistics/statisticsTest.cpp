@@ -146,6 +146,38 @@ TEST_F(StatisticsTest, RestorePointRevertsTheCountersEvenAfterAClearAndARestartW
     EXPECT_EQ(statistics.number("suicide"), 0);
 }
 
+TEST_F(StatisticsTest, EachSaveSlotHasItsOwnRestorePoint) {
+    play("single");
+    for (int slot = 1; slot <= 6; ++slot) {
+        statistics.store("monstersKilled", slot * 10.0);
+        statistics.deleteRestorePoint(slot);
+        ASSERT_TRUE(statistics.setRestorePoint(slot)) << slot;
+    }
+    // Saving into slot 4 again renews only its point.
+    statistics.store("monstersKilled", 99.0);
+    statistics.deleteRestorePoint(4);
+    ASSERT_TRUE(statistics.setRestorePoint(4));
+
+    restart();
+    statistics.init();
+    for (const int slot : {6, 2, 4, 1, 5, 3}) {
+        ASSERT_TRUE(statistics.copyToGlobal(false));
+        ASSERT_TRUE(statistics.restore(slot)) << slot;
+        EXPECT_EQ(statistics.number("monstersKilled"), slot == 4 ? 99 : slot * 10) << slot;
+        EXPECT_EQ(statistics.items().size(), 56u) << slot;
+    }
+
+    // A dropped point is gone; the others stay.
+    ASSERT_TRUE(statistics.deleteRestorePoint(6));
+    statistics.store("monstersKilled", 7.0);
+    lines.clear();
+    EXPECT_FALSE(statistics.restore(6));
+    EXPECT_TRUE(loggedError("restore point 6"));
+    EXPECT_EQ(statistics.number("monstersKilled"), 7);
+    ASSERT_TRUE(statistics.restore(5));
+    EXPECT_EQ(statistics.number("monstersKilled"), 50);
+}
+
 TEST_F(StatisticsTest, RestoringAPointNeverSetLogsAnErrorAndLeavesTheBox) {
     statistics.store("monstersKilled", 4.0);
     EXPECT_FALSE(statistics.restore(5));
