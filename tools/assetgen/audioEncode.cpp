@@ -132,8 +132,8 @@ bool writeOgg(const AudioBuffer& buffer, const std::filesystem::path& path, std:
             return false;
         }
         const double peak = decodedPeak(bytes);
-        if (peak <= 0.95) break;
-        gain *= static_cast<float>(0.9 / peak);
+        if (peak <= 0.9) break;
+        gain *= static_cast<float>(0.85 / peak);
     }
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -159,7 +159,9 @@ bool writeMp3(const AudioBuffer& buffer, const std::filesystem::path& path) {
     lame_set_mode(lame.get(), buffer.channels == 1 ? MONO : JOINT_STEREO);
     lame_set_brate(lame.get(), buffer.channels == 1 ? 64 : 96);
     lame_set_quality(lame.get(), 5);
-    lame_set_bWriteVbrTag(lame.get(), 0);
+    // The info frame records the encoder delay and padding, so that gapless decoders play exactly the
+    // samples given and a music loop has no gap at its seam.
+    lame_set_bWriteVbrTag(lame.get(), 1);
     if (lame_init_params(lame.get()) < 0) {
         std::cerr << "assetgen: mp3 encoder refused the format for " << path << "\n";
         return false;
@@ -186,6 +188,9 @@ bool writeMp3(const AudioBuffer& buffer, const std::filesystem::path& path) {
     const int tail = lame_encode_flush(lame.get(), mp3.data() + used, static_cast<int>(mp3.size() - used));
     if (tail < 0) return false;
     used += static_cast<size_t>(tail);
+    unsigned char tag[8192];
+    const size_t tagSize = lame_get_lametag_frame(lame.get(), tag, sizeof tag);
+    if (tagSize > 0 && tagSize <= used) std::memcpy(mp3.data(), tag, tagSize);  // over the reserved first frame
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(used));
     if (!out) {

@@ -61,6 +61,7 @@ struct Cell {
     std::string label;
     std::function<void(cairo_t*, double, double)> draw;
     bool newRow = false;  // start a new row before this cell
+    bool caption = false; // a name in front of a row: text only, no frame
 };
 
 constexpr double PAGE_WIDTH = 1100, LABEL = 11, GAP = 8;
@@ -95,6 +96,13 @@ bool writePage(const std::filesystem::path& path, const std::string& heading, co
     cairo_show_text(cr.get(), heading.c_str());
     for (size_t i = 0; i < cells.size(); ++i) {
         const auto [cx, cy] = at[i];
+        if (cells[i].caption) {
+            setFontFile(cr.get(), font, 9.5);
+            setColor(cr.get(), hex(0xf0d890));
+            cairo_move_to(cr.get(), cx, cy + cells[i].h / 2 + 3);
+            cairo_show_text(cr.get(), cells[i].label.c_str());
+            continue;
+        }
         // A light checker shows the untrimmed frame and what is transparent.
         for (double yy = 0; yy < cells[i].h; yy += 8)
             for (double xx = 0; xx < cells[i].w; xx += 8) {
@@ -136,14 +144,22 @@ void sequenceRow(std::vector<Cell>& cells, const Sheet& sheet, const std::vector
                  const std::vector<int>& positions) {
     bool first = true;
     for (size_t k = 0; k < positions.size(); ++k) {
+        if (first && !positions.empty() && positions[0] >= 1 && positions[0] <= static_cast<int>(frames.size())) {
+            // The sequence's name in its own cell, so that it never runs over the frame numbers.
+            const Frame& f0 = frames[static_cast<size_t>(positions[0] - 1)];
+            Cell name{std::max(84.0, 5.4 * static_cast<double>(label.size())), f0.sh * cellScale(f0.sw, f0.sh), label,
+                      [](cairo_t*, double, double) {}};
+            name.newRow = true;
+            name.caption = true;
+            cells.push_back(std::move(name));
+        }
         const int pos = positions[k];
         if (pos < 1 || pos > static_cast<int>(frames.size())) continue;
         const Frame f = frames[static_cast<size_t>(pos - 1)];
         const double s = cellScale(f.sw, f.sh);
         const Sheet* sp = &sheet;
-        Cell c{f.sw * s, f.sh * s, first ? label + " " + std::to_string(k + 1) : std::to_string(k + 1),
+        Cell c{f.sw * s, f.sh * s, std::to_string(k + 1),
                [sp, f, s](cairo_t* cr, double x, double y) { drawFrame(cr, *sp, f, x, y, s); }};
-        c.newRow = first;
         cells.push_back(std::move(c));
         first = false;
     }

@@ -243,51 +243,95 @@ void drawHammer(cairo_t* cr, double cx, double cy, double size, double angle) {
 }
 
 void drawArcher(cairo_t* cr, double w, double h, double degrees, bool drawn) {
-    // Seen from behind on the wall: green hood and cloak, a bow held towards the aim.
-    const double cx = w / 2, cy = h / 2 + 4;
+    // Seen from behind and above on the wall: broad green-cloaked shoulders that turn with the aim, a pointed
+    // hood hanging down the back, a quiver across it, and a bow held out along the aim line with the string
+    // pulled back to the cheek while drawn.
+    const Rgba cloak = hex(0x2f7a3c), cloakLight = hex(0x4fa85a), cloakDark = hex(0x1d4f27);
+    const Rgba leather = hex(0x8a5430), skin = hex(0xe8b890);
+    const double cx = w / 2, cy = h / 2 + 5;
+    const double turn = degrees * M_PI / 180;
     cairo_save(cr);
+    ellipse(cr, cx, cy + 9, 14, 5.5, hex(0x000000, 0.3));
     cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 1.18, 1.18);
-    cairo_translate(cr, -cx, -cy);
-    ellipse(cr, cx, cy + 8, 13, 6, hex(0x000000, 0.25));
-    ellipse(cr, cx, cy + 2, 12, 9, hex(0x2f6b3a), p::INK, 1);   // cloak over the shoulders
-    ellipse(cr, cx, cy + 2, 8, 5, hex(0x3d8a4a));
+    // The shoulders turn part of the way; the arms and the bow take the rest.
     cairo_save(cr);
-    cairo_translate(cr, cx, cy - 1);
-    cairo_rotate(cr, degrees * M_PI / 180);
-    // Arms reaching up the aim line to the bow.
-    capsule(cr, -6, 2, -2, -12, 3.2, hex(0x2f6b3a), p::INK, 0.8);
-    capsule(cr, 6, 2, drawn ? 2 : 3, drawn ? -2 : -9, 3.2, hex(0x2f6b3a), p::INK, 0.8);
-    // The bow across the aim line, its string pulled back while drawn.
-    const double by = -14, span = 12;
-    cairo_move_to(cr, -span, by + 3);
-    cairo_curve_to(cr, -span * 0.5, by - 4, span * 0.5, by - 4, span, by + 3);
+    cairo_rotate(cr, turn * 0.45);
+    cairo_move_to(cr, -13, 2);
+    cairo_curve_to(cr, -14, -6, -7, -8, 0, -8);
+    cairo_curve_to(cr, 7, -8, 14, -6, 13, 2);
+    cairo_curve_to(cr, 12, 9, 6, 12, 0, 12);
+    cairo_curve_to(cr, -6, 12, -12, 9, -13, 2);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(-2, -4, 1, 0, 0, 15);
+    cairo_pattern_add_color_stop_rgb(g, 0, cloakLight.r, cloakLight.g, cloakLight.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, cloakDark.r, cloakDark.g, cloakDark.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
     setColor(cr, p::INK);
-    cairo_set_line_width(cr, 3.4);
-    cairo_stroke_preserve(cr);
-    setColor(cr, p::WOOD_LIGHT);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
-    const double pull = drawn ? 9 : 0;
-    cairo_move_to(cr, -span, by + 3);
-    cairo_line_to(cr, 0, by + 3 + pull);
-    cairo_line_to(cr, span, by + 3);
-    setColor(cr, hex(0xf2ead8));
-    cairo_set_line_width(cr, 0.7);
-    cairo_stroke(cr);
-    if (drawn) {
-        line(cr, 0, by + 3 + pull, 0, by - 12, 1.8, p::INK);
-        line(cr, 0, by + 3 + pull, 0, by - 12, 1.1, p::WOOD_LIGHT);
-        polygonPath(cr, {{0, by - 17}, {2.4, by - 11}, {-2.4, by - 11}});
-        fillStroke(cr, p::STEEL_LIGHT, p::INK, 0.5);
+    // The quiver slung across the back, fletchings showing over the right shoulder.
+    capsule(cr, -5, 8, 7, -5, 2.6, leather, p::INK, 0.8);
+    line(cr, -3.5, 6.5, 5.5, -3.5, 0.6, hex(0xc08a50));
+    const Rgba fletch[] = {hex(0xf4f0e6), p::FIRE, p::ICE};
+    for (int k = 0; k < 3; ++k) {
+        const double fx = 6.5 + k * 1.4, fy = -6.5 + k * 0.9;
+        line(cr, fx, fy, fx + 2.2, fy - 2.6, 1.6, p::INK);
+        line(cr, fx, fy, fx + 2.2, fy - 2.6, 0.9, fletch[k]);
     }
     cairo_restore(cr);
-    // The hooded head.
-    circle(cr, cx, cy - 1, 6.2, hex(0x2a5e33), p::INK, 1);
-    circle(cr, cx, cy - 2, 4, hex(0x357842));
-    // The quiver.
-    capsule(cr, cx + 6, cy + 4, cx + 9, cy - 4, 3, p::WOOD, p::INK, 0.7);
-    for (int k = 0; k < 3; ++k) line(cr, cx + 8 + k * 0.8, cy - 4, cx + 9 + k * 1.2, cy - 7, 0.8, hex(0xf0f0f0));
+    // Arms, bow and arrow along the aim line (up the screen at 0 degrees).
+    cairo_save(cr);
+    cairo_rotate(cr, turn);
+    const double by = -17, span = 13;
+    const double pull = drawn ? 10 : 1.5;
+    const double bowHandX = -1.5, stringHandY = by + 3 + pull;
+    // Bow arm from the left shoulder out to the grip; string arm from the right shoulder to the nock.
+    capsule(cr, -7, -3, bowHandX, by + 1, 2.7, cloak, p::INK, 0.8);
+    capsule(cr, 7, -3, drawn ? 1.5 : 4, drawn ? stringHandY : -8, 2.7, cloak, p::INK, 0.8);
+    // The bow: a recurve with gold tips.
+    cairo_move_to(cr, -span, by + 4);
+    cairo_curve_to(cr, -span * 0.7, by - 1, -span * 0.4, by - 5, 0, by - 5);
+    cairo_curve_to(cr, span * 0.4, by - 5, span * 0.7, by - 1, span, by + 4);
+    setColor(cr, p::INK);
+    cairo_set_line_width(cr, 3.8);
+    cairo_stroke_preserve(cr);
+    setColor(cr, p::WOOD_LIGHT);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    circle(cr, -span, by + 4, 1.3, p::GOLD, p::INK, 0.5);
+    circle(cr, span, by + 4, 1.3, p::GOLD, p::INK, 0.5);
+    cairo_move_to(cr, -span, by + 4);
+    cairo_line_to(cr, 0, drawn ? stringHandY : by + 4);
+    cairo_line_to(cr, span, by + 4);
+    setColor(cr, hex(0xf2ead8));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    if (drawn) {
+        // The nocked arrow, its head past the bow.
+        line(cr, 0, stringHandY, 0, by - 12, 2.0, p::INK);
+        line(cr, 0, stringHandY, 0, by - 12, 1.2, p::WOOD_LIGHT);
+        polygonPath(cr, {{0, by - 18}, {2.6, by - 11.5}, {-2.6, by - 11.5}});
+        fillStroke(cr, p::STEEL_LIGHT, p::INK, 0.6);
+        line(cr, -1.6, stringHandY - 1, 1.6, stringHandY - 1, 1.2, hex(0xf4f0e6));
+    }
+    // Gloved hands on the grip and the string.
+    circle(cr, bowHandX + 1.5, by - 3.5, 2.1, leather, p::INK, 0.7);
+    if (drawn) circle(cr, 0.5, stringHandY + 0.5, 2.1, skin, p::INK, 0.7);
+    cairo_restore(cr);
+    // The hood from behind: its point hangs down the back; the head turns with the shoulders.
+    cairo_save(cr);
+    cairo_rotate(cr, turn * 0.6);
+    cairo_move_to(cr, -6.2, -2);
+    cairo_curve_to(cr, -6.8, -10, 6.8, -10, 6.2, -2);
+    cairo_curve_to(cr, 5.5, 3, 2, 6, 0, 9);
+    cairo_curve_to(cr, -2, 6, -5.5, 3, -6.2, -2);
+    cairo_close_path(cr);
+    fillStroke(cr, hex(0x2a6a35), p::INK, 1.1);
+    ellipse(cr, -1.2, -4.5, 3.2, 2.4, withAlpha(cloakLight, 0.8));
+    line(cr, 0, -1, 0, 7, 0.7, withAlpha(cloakDark, 0.9));
+    cairo_restore(cr);
     cairo_restore(cr);
 }
 

@@ -240,6 +240,7 @@ enum class HeadKind { Skull, Helmet, Horned, Hood, Crystal, Brute };
 
 struct HumanStyle {
     Rgba skin, limb, torso, torsoDark, accent;
+    Rgba hood{0, 0, 0, 0};  // the hood's cloth; the torso's when unset
     double limbW = 0.07, torsoW = 0.3;
     HeadKind head = HeadKind::Skull;
     bool ribs = false, shield = false, tail = false, wings = false, robe = false, spikes = false, plume = false;
@@ -403,7 +404,7 @@ void drawHead(cairo_t* cr, const HumanStyle& st, const Joints& j, const Pose& ps
             cairo_curve_to(cr, hx - r * 1.3, hy - r * 0.6, hx - r * 0.6, hy - r * 1.5, hx, hy - r * 1.6);
             cairo_curve_to(cr, hx + r * 0.6, hy - r * 1.5, hx + r * 1.3, hy - r * 0.6, hx + r * 1.15, hy + r * 1.1);
             cairo_close_path(cr);
-            fillStroke(cr, st.torso, p::INK, px);
+            fillStroke(cr, st.hood.a > 0 ? st.hood : st.torso, p::INK, px);
             ellipse(cr, hx, hy + r * 0.1, r * 0.7, r * 0.8, st.skin);
             circle(cr, hx - r * 0.28, hy, r * 0.13, st.accent);
             circle(cr, hx + r * 0.28, hy, r * 0.13, st.accent);
@@ -652,56 +653,72 @@ void drawDevil(cairo_t* cr, const FrameCtx& f, double w, double h) {
 }
 
 void drawRunner(cairo_t* cr, const FrameCtx& f, double w, double h) {
+    // Lean and quick: a bright saffron tunic under a brown hood so that it reads on grass, long limbs, a red
+    // scarf streaming wide and a dagger in each hand to widen the small silhouette.
     const double H = 30, gx = w / 2, gy = h - f.kind.sortPoint;
     Pose ps;
     if (f.animation == "movement") {
-        ps = walkPose(f.index, f.count, 1.6, 0.9);
-        ps.lean = 0.0;
-        ps.crouch = 0.25;
+        ps = walkPose(f.index, f.count, 2.0, 1.1);
+        ps.crouch = 0.3;
+        ps.bob -= 0.02;
     } else if (f.animation == "attack") {
-        // Two quick stabs: wind back, lunge at the hit frame.
+        // Daggers drawn back over the shoulder, then a lunge and slash at the hit frame.
         ps = swingPose(f.index, f.count, f.kind.hitFrame, 1);
-        ps.arm[1] = std::min(ps.arm[1], 1.9);
-        ps.crouch = 0.35;
+        ps.arm[1] = std::min(ps.arm[1], 2.3);
+        const AttackPhase a = attackPhase(f.index, f.count, f.kind.hitFrame);
+        if (!a.hit && a.recover == 0) {
+            ps.arm[0] = lerp(0.3, 1.5, a.windup);
+            ps.crouch = 0.3 + 0.3 * a.windup;
+        } else {
+            ps.arm[0] = lerp(0.9, 0.35, a.recover);
+            ps.crouch = 0.6 * (1 - a.recover) + 0.25;
+        }
     } else if (f.animation == "death") {
         ps = deathPose(f.index, f.count, 1);
     } else {
         ps.crouch = 0.25;
     }
     HumanStyle st;
-    st.skin = hex(0xd9b48a);
-    st.limb = hex(0x7a5232);
-    st.torso = hex(0x8a5e36);
-    st.torsoDark = hex(0x4a2e18);
-    st.accent = hex(0xd8262c);
-    st.limbW = 0.075;
+    st.skin = hex(0xf0c896);
+    st.limb = hex(0xb98650);
+    st.torso = hex(0xf0b430);
+    st.torsoDark = hex(0xa8701a);
+    st.accent = hex(0x4a2a14);
+    st.limbW = 0.08;
     st.torsoW = 0.28;
     st.head = HeadKind::Hood;
+    st.hood = hex(0x7a4a2a);
     Build b;
-    b.headR = 0.12;
-    b.upperArm = 0.19;
-    b.foreArm = 0.18;
+    b.headR = 0.115;
+    b.hipW = 0.075;
+    b.upperArm = 0.2;
+    b.foreArm = 0.19;
+    b.shoulderW = 0.15;
     const double px = 1.0 / H;
-    shadowUnder(cr, gx, gy + 1, 9, 2.4);
-    drawWithStatus(cr, f.variant, figureBox(gx, gy, H, 12, ps), f.index, [&](cairo_t* c) {
+    shadowUnder(cr, gx, gy + 1, 10, 2.6);
+    drawWithStatus(cr, f.variant, figureBox(gx, gy, H, 13, ps), f.index, [&](cairo_t* c) {
         cairo_save(c);
         enterFigure(c, gx, gy, H, ps);
-        drawHumanoid(c, st, ps, b, 1, [&](cairo_t* c2, const Joints& j, double lw) {
-            dagger(c2, j.hand[1][0], j.hand[1][1], j.handAngle[1], 0.3, lw);
-        }, px, 0);
-        // The red scarf streaming behind when running.
         const Joints j = solve(ps, b);
-        line(c, -0.12, j.shoulderY + 0.01, 0.12, j.shoulderY + 0.01, 0.06, hex(0xd8262c));
-        if (f.animation == "movement") {
-            cairo_move_to(c, 0.1, j.shoulderY);
-            cairo_curve_to(c, 0.25, j.shoulderY - 0.1, 0.3, j.shoulderY - 0.15 + 0.05 * ps.footFwd[0], 0.42,
-                           j.shoulderY - 0.2);
-            setColor(c, hex(0xd8262c));
-            cairo_set_line_width(c, 0.05);
-            cairo_stroke(c);
-        }
+        // The scarf streams out behind while running and flies at the lunge.
+        const double stream = f.animation == "movement" ? 1.0 : (ps.reach > 0 ? 0.8 : 0.35);
+        const double flutter = 0.05 * std::sin(2 * M_PI * f.index / std::max(1, f.count) * 2);
+        cairo_move_to(c, 0.08, j.shoulderY + 0.01);
+        cairo_curve_to(c, 0.22, j.shoulderY - 0.06 * stream, 0.3, j.shoulderY - 0.16 * stream + flutter,
+                       0.1 + 0.36 * stream, j.shoulderY - 0.22 * stream + 0.1 * (1 - stream) + flutter);
+        setColor(c, p::INK);
+        cairo_set_line_width(c, 0.075);
+        cairo_stroke_preserve(c);
+        setColor(c, hex(0xe8262c));
+        cairo_set_line_width(c, 0.05);
+        cairo_stroke(c);
+        drawHumanoid(c, st, ps, b, 1, [&](cairo_t* c2, const Joints& jj, double lw) {
+            dagger(c2, jj.hand[1][0], jj.hand[1][1], jj.handAngle[1], 0.36, lw);
+            dagger(c2, jj.hand[0][0], jj.hand[0][1], jj.handAngle[0], 0.26, lw);
+        }, px, 0);
+        line(c, -0.11, j.shoulderY + 0.015, 0.11, j.shoulderY + 0.015, 0.065, hex(0xe8262c));
         cairo_restore(c);
-        if (ps.swing > 0) swoosh(c, gx, gy - H * 0.5, H * 0.5, 0.3, 1.3, 2, ps.swing);
+        if (ps.swing > 0) swoosh(c, gx, gy - H * 0.5, H * 0.45, 0.2, 1.5, 2.4, ps.swing);
     });
 }
 
@@ -822,63 +839,99 @@ void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
     });
 }
 
-// The worm is seen from above: a chain of segments with its head towards the viewer.
+// The worm is seen from above: a chain of segments with its head towards the viewer. Its attack rears the
+// front up off the ground (the head grows towards the viewer, its belly plates show, its shadow stays behind
+// on the ground), then it strikes down with the mandibles wide.
 void drawWorm(cairo_t* cr, const FrameCtx& f, double w, double h) {
     const double gx = w / 2, gy = h - f.kind.sortPoint;
     const int segments = 7;
-    double wiggle = 0, rear = 0, mouth = 0, flat = 0, spit = 0;
+    double wiggle = 0, rear = 0, mouth = 0, flat = 0, spit = 0, lunge = 0;
     if (f.animation == "movement") {
         wiggle = 2 * M_PI * f.index / f.count;
     } else if (f.animation == "attack") {
         const AttackPhase a = attackPhase(f.index, f.count, f.kind.hitFrame);
-        rear = a.recover > 0 ? 1 - a.recover : a.windup;
-        mouth = a.hit ? 1 : rear * 0.6;
-        spit = a.hit ? 1 : 0;
+        if (a.hit) {
+            lunge = 1;
+            mouth = 1;
+            spit = 1;
+        } else if (a.recover > 0) {
+            lunge = 1 - a.recover;
+            mouth = 0.4 * (1 - a.recover);
+        } else {
+            rear = a.windup;
+            mouth = 0.3 + 0.5 * rear;
+        }
     } else if (f.animation == "death") {
         flat = smooth((f.index + 1.0) / f.count);
         wiggle = flat * 2;
     }
-    shadowUnder(cr, gx, gy, 12, 3);
+    // Raised: the front pulls back up the screen and swells; striking: it slams down, widest at the hit.
+    const double lift = rear * 14;
+    const double swell = 1 + rear * 0.35 + lunge * 0.25;
+    shadowUnder(cr, gx, gy, 12 + lunge * 3, 3);
+    if (rear > 0) shadowUnder(cr, gx, gy - 6, 9 * rear, 3 * rear);
     drawWithStatus(cr, f.variant, {gx - 16, 4, 32, h - 8}, f.index, [&](cairo_t* c) {
         const double px = 1.0;
-        // From the tail (top) to the head (bottom).
+        // From the tail (top) to the head (bottom); the front third bunches up when raised.
+        const double headY = gy - 7 - lift;
         for (int s = 0; s < segments; ++s) {
             const double t = static_cast<double>(s) / (segments - 1);
-            const double y = 8 + t * (gy - 14) - rear * (1 - t) * 2 + rear * t * 3;
-            const double x = gx + std::sin(wiggle + t * 3.2) * 4.5 * (1 - 0.6 * t) * (1 - flat * 0.5);
-            const double r = (4.2 + 3.6 * t + rear * 1.6 * t) * (1 - flat * 0.25);
+            const double front = smooth((t - 0.45) / 0.55);
+            const double restY = 6 + t * (gy - 15);
+            const double y = restY - front * lift - rear * (1 - t) * 2;
+            const double coil = rear * std::sin(t * 6.0) * 3.5 * front;
+            const double x = gx + std::sin(wiggle + t * 3.2) * 4.5 * (1 - 0.6 * t) * (1 - flat * 0.5) + coil;
+            const double r = (4.2 + 3.6 * t) * (1 + (swell - 1) * front) * (1 - flat * 0.25);
             const Rgba body = mix(hex(0xb25f86), hex(0xd98aa6), s % 2 ? 0.2 : 0.6);
             ellipse(c, x, y, r * 1.2, r * (1 - flat * 0.35), darker(body, flat * 0.4), p::INK, px);
-            line(c, x - r * 0.8, y - r * 0.2, x + r * 0.8, y - r * 0.2, 0.6, withAlpha(hex(0x6a2a4a), 0.8));
-            // Little legs.
+            if (front * rear > 0.2) {
+                // The pale belly plates show on the raised part.
+                ellipse(c, x, y + r * 0.15, r * 0.75, r * 0.55, withAlpha(hex(0xf2d6b8), std::min(1.0, front * rear * 1.5)));
+                line(c, x - r * 0.6, y + r * 0.15, x + r * 0.6, y + r * 0.15, 0.6, withAlpha(hex(0x9a6a58), front * rear));
+            } else {
+                line(c, x - r * 0.8, y - r * 0.2, x + r * 0.8, y - r * 0.2, 0.6, withAlpha(hex(0x6a2a4a), 0.8));
+            }
+            // Little legs; the raised ones reach out.
             if (s > 0 && s < segments - 1) {
                 const double leg = std::sin(wiggle * 2 + s) * 1.2;
-                line(c, x - r * 1.1, y, x - r * 1.6, y + 1.5 + leg, 0.9, p::INK);
-                line(c, x + r * 1.1, y, x + r * 1.6, y + 1.5 - leg, 0.9, p::INK);
+                const double reachOut = 1 + front * rear * 0.8;
+                line(c, x - r * 1.1, y, x - r * 1.6 * reachOut, y + 1.5 + leg - front * rear * 2, 0.9, p::INK);
+                line(c, x + r * 1.1, y, x + r * 1.6 * reachOut, y + 1.5 - leg - front * rear * 2, 0.9, p::INK);
             }
         }
         // Head with mandibles.
-        const double hx = gx + std::sin(wiggle + 3.2) * 1.8, hy = gy - 4 + rear * 2;
-        const double hr = 7.6 + rear * 1.8;
+        const double hx = gx + std::sin(wiggle + 3.2) * 1.8, hy = headY + 2 * rear;
+        const double hr = 7.6 * swell;
         ellipse(c, hx, hy, hr, hr * 0.85, hex(0x9a4470), p::INK, px);
-        circle(c, hx - hr * 0.4, hy - hr * 0.2, hr * 0.2, hex(0xffe040), p::INK, 0.5);
-        circle(c, hx + hr * 0.4, hy - hr * 0.2, hr * 0.2, hex(0xffe040), p::INK, 0.5);
-        const double open = 0.25 + mouth * 0.5;
+        const double eye = hr * (0.2 + 0.05 * rear);
+        circle(c, hx - hr * 0.4, hy - hr * 0.2, eye, hex(0xffe040), p::INK, 0.5);
+        circle(c, hx + hr * 0.4, hy - hr * 0.2, eye, hex(0xffe040), p::INK, 0.5);
+        if (rear + lunge > 0) {
+            circle(c, hx - hr * 0.4, hy - hr * 0.18, eye * 0.45, hex(0xc01010));
+            circle(c, hx + hr * 0.4, hy - hr * 0.18, eye * 0.45, hex(0xc01010));
+        }
+        const double open = 0.25 + mouth * 0.9;
+        if (mouth > 0) ellipse(c, hx, hy + hr * 0.6, hr * 0.38 * mouth, hr * 0.3 * mouth, hex(0x400818), p::INK, 0.5);
         for (int s = -1; s <= 1; s += 2) {
             cairo_move_to(c, hx + s * hr * 0.25, hy + hr * 0.4);
-            cairo_curve_to(c, hx + s * hr * (0.6 + open * 0.4), hy + hr * 0.7, hx + s * hr * (0.5 + open * 0.3),
-                           hy + hr * 1.2, hx + s * hr * 0.1, hy + hr * 1.25);
+            cairo_curve_to(c, hx + s * hr * (0.6 + open * 0.4), hy + hr * 0.7, hx + s * hr * (0.5 + open * 0.35),
+                           hy + hr * 1.2, hx + s * hr * (0.1 + open * 0.2), hy + hr * 1.25);
             setColor(c, p::INK);
-            cairo_set_line_width(c, 2.2);
+            cairo_set_line_width(c, 2.4);
             cairo_stroke_preserve(c);
-            setColor(c, hex(0xe8d8b0));
-            cairo_set_line_width(c, 1.2);
+            setColor(c, hex(0xf4e6c0));
+            cairo_set_line_width(c, 1.3);
             cairo_stroke(c);
         }
-        if (mouth > 0) ellipse(c, hx, hy + hr * 0.55, hr * 0.3 * mouth, hr * 0.25 * mouth, hex(0x400818));
         if (spit > 0) {
-            glow(c, hx, hy + hr * 1.3, 6, hex(0xc070ff, 0.9));
-            circle(c, hx, hy + hr * 1.3, 2.4, hex(0xe8c0ff));
+            const double sy = hy + hr * 0.8;
+            glow(c, hx, sy, 9, hex(0xc070ff, 0.9));
+            circle(c, hx, sy, 2.8, hex(0xf0d8ff));
+            for (int k = 0; k < 5; ++k) {
+                const double ang = M_PI * (0.15 + 0.175 * k);
+                line(c, hx + std::cos(ang) * 5, sy + std::sin(ang) * 2, hx + std::cos(ang) * 12,
+                     sy + std::sin(ang) * 4, 0.9, hex(0xe8c0ff, 0.9));
+            }
         }
     });
 }

@@ -314,7 +314,8 @@ AudioBuffer composeMusic(const std::string& name) {
         Track drone(rate, length + tail);
         // A bagpipe-like drone on the tonic and fifth, breathing slowly.
         for (const int interval : {-12, -5}) {
-            const double f = midiToHz(s.root + interval);
+            // A whole number of cycles per loop, so that the wave joins itself at the loop point.
+            const double f = std::round(midiToHz(s.root + interval) * length) / length;
             double phase = 0;
             OnePole lp;
             lp.setLowpass(900, rate);

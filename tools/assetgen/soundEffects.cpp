@@ -3,6 +3,7 @@
 #include "tools/assetgen/canvas.hpp"
 #include "tools/assetgen/synth.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -494,12 +495,15 @@ AudioBuffer synthesiseEffect(const std::string& name) {
     for (float s : track.data()) mean += s;
     mean /= static_cast<double>(std::max<size_t>(1, track.size()));
     for (auto& s : track.data()) s = static_cast<float>(s - mean);
-    fadeEdges(track, 0.004);
+    // A short fade-in keeps the attack sharp; the fade-out grows with the effect so that sustained ones
+    // (drones, chords) release instead of stopping dead.
+    fadeEdges(track, 0.003, std::clamp(track.seconds() * 0.12, 0.012, 0.15));
     AudioBuffer buffer;
     buffer.sampleRate = EFFECT_RATE;
     buffer.channels = 1;
     buffer.samples = std::move(track.data());
-    normalise(buffer, 0.89);
+    // Headroom for the player's resampling to the output rate, which overshoots on sharp transients.
+    normalise(buffer, 0.8);
     return buffer;
 }
 

@@ -197,13 +197,16 @@ void saturate(Track& t, double drive) {
     for (auto& s : t.data()) s = static_cast<float>(std::tanh(s * drive) / std::tanh(drive));
 }
 
-void fadeEdges(Track& t, double seconds) {
-    const size_t n = std::min(t.size() / 2, static_cast<size_t>(seconds * t.rate()));
-    for (size_t i = 0; i < n; ++i) {
-        const float g = static_cast<float>(i) / static_cast<float>(n);
-        t.at(i) *= g;
-        t.at(t.size() - 1 - i) *= g;
-    }
+void fadeEdges(Track& t, double fadeIn, double fadeOut) {
+    auto ramp = [&](double seconds, bool atStart) {
+        const size_t n = std::min(t.size() / 2, static_cast<size_t>(seconds * t.rate()));
+        for (size_t i = 0; i < n; ++i) {
+            const float g = static_cast<float>(0.5 - 0.5 * std::cos(TAU / 2 * static_cast<double>(i) / n));
+            t.at(atStart ? i : t.size() - 1 - i) *= g;
+        }
+    };
+    ramp(fadeIn, true);
+    ramp(fadeOut, false);
 }
 
 Reverb::Reverb(int rate, double roomSize, double damping, std::uint32_t seed) {

@@ -123,8 +123,9 @@ void crackle(Track& t, double start, double length, double density, double amp, 
 // Soft clipping of the whole track (used on explosions before normalising).
 void saturate(Track& t, double drive);
 
-// Fades the first and last `seconds` so that an effect starts and ends at silence.
-void fadeEdges(Track& t, double seconds);
+// Fades in over `fadeIn` and out over `fadeOut` seconds (raised-cosine curves) so that an effect starts and
+// ends at silence without a click, even when it is still sounding at its last sample.
+void fadeEdges(Track& t, double fadeIn, double fadeOut);
 
 // A small stereo-capable Schroeder reverb; returns the wet signal for `in`.
 class Reverb {
