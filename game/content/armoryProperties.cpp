@@ -100,23 +100,32 @@ ArmoryTable makeArmory() {
              .description = text("Następna Fortyfikacja: Płot", "Next Fortification: Fence"),
              .hp = 50,
              .dmg = 0,
-             .image = "fence"}),
+             .image = "fence",
+             .title = text("Płot", "Fence")}),
         row({.money = 1000,
              .description = text("Następna Fortyfikacja: Zasieki", "Next Fortification: Wire Obstacle"),
              .hp = 500,
              .dmg = 3,
-             .image = "entanglement"}),
+             .image = "entanglement",
+             .title = text("Zasieki", "Wire Obstacle")}),
         row({.money = 3000,
              .description = text("Następna Fortyfikacja: Mur", "Next Fortification: Wall"),
              .hp = 2500,
              .dmg = 0,
-             .image = "wall"}),
+             .image = "wall",
+             .title = text("Mur", "Wall")}),
         row({.money = 7000,
              .description = text("Następna Fortyfikacja: Mur z Palisadą", "Next Fortification: Wall with Palisade"),
              .hp = 10000,
              .dmg = 50,
-             .image = "wall_with_damage"}),
-        row({.money = 25000, .description = text("", ""), .hp = 25000, .dmg = 100, .image = "wall_with_damage"}),
+             .image = "wall_with_damage",
+             .title = text("Mur z Palisadą", "Wall with Palisade")}),
+        row({.money = 25000,
+             .description = text("", ""),
+             .hp = 25000,
+             .dmg = 100,
+             .image = "wall_with_damage",
+             .title = text("Mur z Palisadą", "Wall with Palisade")}),
     };
     return t;
 }
@@ -127,7 +136,7 @@ ArmoryTable makeDeathmatchArmory() {
     t["strength"] = {nullptr, row({.value = 7, .critical = true})};
     t["autofire"] = {};
     t["speed"] = {nullptr, row({.money = 0, .value = 0.5}), row({.money = 0, .value = 0.2})};
-    t["defence"] = {nullptr, row({.money = 0, .hp = 100, .dmg = 0, .image = "wall"})};
+    t["defence"] = {nullptr, row({.money = 0, .hp = 100, .dmg = 0, .image = "wall", .title = text("Mur", "Wall")})};
     return t;
 }
 

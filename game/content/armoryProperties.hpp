@@ -16,7 +16,7 @@ namespace velmar {
 // What one level of an armory skill gives and costs. Which fields a row carries depends on the skill:
 // addarcher `value` (archers); strength `value` (damage), `critical`; autofire `value` (ms between
 // automatic shots), `activated`, `archerFollowTouch`; speed `timeBetweenAttacks` (s), `arrowSpeed`
-// (two-player rows: `value`, the arrow speed); defence `hp`, `dmg`, `image`.
+// (two-player rows: `value`, the arrow speed); defence `hp`, `dmg`, `image`, `title`.
 struct SkillLevelRow {
     long long money = 0;                  // price of this level from the level below (0 on starting rows)
     std::optional<TextPair> description{};  // the shop's text while this level is the next one
@@ -29,6 +29,7 @@ struct SkillLevelRow {
     std::optional<double> hp{};
     std::optional<double> dmg{};
     std::optional<std::string> image{};
+    std::optional<TextPair> title{}; // defence: the fortification's name
 };
 
 using SkillRowPtr = std::shared_ptr<const SkillLevelRow>;

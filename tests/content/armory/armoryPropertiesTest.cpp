@@ -116,9 +116,29 @@ TEST_F(ArmoryTest, DescriptionsAreTheShopTexts) {
     }
 }
 
-TEST_F(ArmoryTest, FortificationPictures) {
-    const char* images[] = {nullptr, nullptr, "fence", "entanglement", "wall", "wall_with_damage", "wall_with_damage"};
-    for (int level = 2; level <= 6; ++level) EXPECT_EQ(skillRow(ARMORY, "defence", level)->image, images[level]);
+TEST_F(ArmoryTest, FortificationPicturesAndNames) {
+    struct Fortification {
+        int level;
+        const char* image;
+        const char* pl;
+        const char* en;
+    };
+    const Fortification cases[] = {{2, "fence", "Płot", "Fence"},
+                                   {3, "entanglement", "Zasieki", "Wire Obstacle"},
+                                   {4, "wall", "Mur", "Wall"},
+                                   {5, "wall_with_damage", "Mur z Palisadą", "Wall with Palisade"},
+                                   {6, "wall_with_damage", "Mur z Palisadą", "Wall with Palisade"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const SkillRowPtr row = skillRow(ARMORY, "defence", c.level);
+        ASSERT_TRUE(row && row->title);
+        EXPECT_EQ(row->image, c.image);
+        EXPECT_EQ(row->title->pl, c.pl);
+        EXPECT_EQ(row->title->en, c.en);
+    }
+    const SkillRowPtr duel = skillRow(DEATHMATCH_ARMORY, "defence", 1);
+    ASSERT_TRUE(duel && duel->title);
+    EXPECT_EQ(duel->title->en, "Wall");
 }
 
 TEST_F(ArmoryTest, NewGameLookups) {
