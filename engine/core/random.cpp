@@ -31,8 +31,9 @@ long long Random::integer(double low, double high) {
     long long a = floorToWhole(low);
     long long b = floorToWhole(high);
     if (a > b) std::swap(a, b);
-    const auto span = static_cast<std::uint64_t>(b - a) + 1u;
-    return a + static_cast<long long>(below(span));
+    // In unsigned arithmetic: b - a may not fit a signed number when the bounds are far apart.
+    const std::uint64_t span = static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a) + 1u;
+    return static_cast<long long>(static_cast<std::uint64_t>(a) + below(span));
 }
 
 double Random::real() {

@@ -25,20 +25,20 @@ private:
     bool ok_;
 };
 
-Font::Font(TTF_Font* font, std::shared_ptr<TtfLibrary> library, int pixelSize)
-    : font_(font), library_(std::move(library)), pixelSize_(pixelSize) {}
+void FontClose::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 
-Font::~Font() {
-    if (font_) TTF_CloseFont(font_);
-}
+Font::Font(UniqueFont font, std::shared_ptr<TtfLibrary> library, int pixelSize)
+    : library_(std::move(library)), font_(std::move(font)), pixelSize_(pixelSize) {}
 
-int Font::lineSkip() const { return font_ ? TTF_FontLineSkip(font_) : 0; }
+Font::~Font() = default;
+
+int Font::lineSkip() const { return font_ ? TTF_FontLineSkip(font_.get()) : 0; }
 
 int Font::measure(std::string_view utf8) const {
     if (!font_ || utf8.empty()) return 0;
     const std::string text(utf8);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font_, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font_.get(), text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -116,7 +116,7 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
     auto key = std::make_pair(path.string(), pixels);
     if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
-    TTF_Font* opened = TTF_OpenFont(path.string().c_str(), pixels);
+    UniqueFont opened(TTF_OpenFont(path.string().c_str(), pixels));
     if (!opened && path != settings_.systemFont) {
         if (warnedFonts_.insert("file:" + path.string()).second) {
             display::displayLog.error("Font file unreadable: {} ({}); using the system font", path.string(),
@@ -125,7 +125,7 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
         path = settings_.systemFont;
         key = std::make_pair(path.string(), pixels);
         if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        opened = TTF_OpenFont(path.string().c_str(), pixels);
+        opened.reset(TTF_OpenFont(path.string().c_str(), pixels));
     }
     if (!opened) {
         if (warnedFonts_.insert("file:" + path.string()).second) {
@@ -133,7 +133,7 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
         }
         return nullptr;
     }
-    auto font = std::make_shared<const Font>(opened, ttf_, pixels);
+    auto font = std::make_shared<const Font>(std::move(opened), ttf_, pixels);
     fonts_.emplace(std::move(key), font);
     return font;
 }

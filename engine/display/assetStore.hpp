@@ -30,22 +30,27 @@ struct AssetSettings {
 
 class TtfLibrary; // keeps SDL_ttf initialised while any font lives
 
+struct FontClose {
+    void operator()(TTF_Font* font) const;
+};
+using UniqueFont = std::unique_ptr<TTF_Font, FontClose>;
+
 // One TrueType font at one pixel size.
 class Font {
 public:
-    Font(TTF_Font* font, std::shared_ptr<TtfLibrary> library, int pixelSize);
+    Font(UniqueFont font, std::shared_ptr<TtfLibrary> library, int pixelSize);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
-    TTF_Font* get() const { return font_; }
+    TTF_Font* get() const { return font_.get(); }
     int pixelSize() const { return pixelSize_; }
     int lineSkip() const;
     // Width in pixels of one line of UTF-8 text.
     int measure(std::string_view utf8) const;
 
 private:
-    TTF_Font* font_;
-    std::shared_ptr<TtfLibrary> library_;
+    std::shared_ptr<TtfLibrary> library_; // declared first: it goes after the font
+    UniqueFont font_;
     int pixelSize_;
 };
 

@@ -141,10 +141,8 @@ std::string NativeServices::platformName() const { return SDL_GetPlatform(); }
 std::string NativeServices::deviceLanguage() const {
     if (settings_.language && !settings_.language->empty()) return lowerAscii(*settings_.language);
     std::string language;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) language = lowerAscii(locales[0].language);
-        SDL_free(locales);
-    }
+    const std::unique_ptr<SDL_Locale, decltype(&SDL_free)> locales(SDL_GetPreferredLocales(), &SDL_free);
+    if (locales && locales.get()[0].language) language = lowerAscii(locales.get()[0].language);
     const bool isCode = (language.size() == 2 || language.size() == 3) &&
                         std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     return isCode ? language : "en"; // "C", "POSIX" and the like name no language

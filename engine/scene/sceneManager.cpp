@@ -191,7 +191,14 @@ bool SceneManager::isChanging() const {
 bool SceneManager::showPopup(const std::string& name, std::any params, std::function<void()> onClose) {
     const auto scene = sceneFor(name);
     if (!scene) return false;
-    hidePopup();
+    // The on-close of the popup closed here may open another; that one gives way to this one too.
+    for (int closed = 0; isPopupOpen(); ++closed) {
+        if (closed == 16) {
+            error("Popup not shown, the open popups keep reopening: " + name);
+            return false;
+        }
+        hidePopup();
+    }
     auto group = scene->create(params);
     if (!group) {
         error("Popup built no display group: " + name);
@@ -207,7 +214,7 @@ bool SceneManager::showPopup(const std::string& name, std::any params, std::func
 }
 
 void SceneManager::hidePopup() {
-    if (popupName_.empty() && !popupGroup_) return;
+    if (!isPopupOpen()) return;
     // Cleared first: the callbacks may open another popup.
     const auto scene = std::move(popupScene_);
     const auto group = std::move(popupGroup_);

@@ -93,6 +93,7 @@ private:
 
     std::shared_ptr<Scene> sceneFor(const std::string& name);
     void change(Change change);
+    bool isPopupOpen() const { return !popupName_.empty() || popupGroup_ != nullptr; }
     void runEffect(const std::shared_ptr<Group>& outgoing, const std::shared_ptr<Group>& incoming,
                    SceneEffect effect, double timeMs);
     void error(std::string_view text) const;

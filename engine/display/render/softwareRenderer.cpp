@@ -11,23 +11,20 @@ SoftwareRenderer::SoftwareRenderer(const RenderSettings& settings)
       letterbox_(fitLetterbox(settings.contentWidth, settings.contentHeight, settings.outputWidth, settings.outputHeight)) {
     surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(settings.outputWidth, 1), std::max(settings.outputHeight, 1),
                                                   32, SDL_PIXELFORMAT_ARGB8888));
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) {
         display::displayLog.error("Software renderer unavailable: {}", SDL_GetError());
         return;
     }
-    drawer_ = std::make_unique<StageDrawer>(renderer_, SDL_ScaleModeNearest);
+    drawer_ = std::make_unique<StageDrawer>(renderer_.get(), SDL_ScaleModeNearest);
 }
 
-SoftwareRenderer::~SoftwareRenderer() {
-    drawer_.reset(); // textures go before their renderer
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-}
+SoftwareRenderer::~SoftwareRenderer() = default;
 
 void SoftwareRenderer::render(const Group& stage) {
     if (!drawer_) return;
     drawer_->draw(stage, letterbox_, surface_->w, surface_->h);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
     drawn_ = true;
 }
 

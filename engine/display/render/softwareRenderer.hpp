@@ -3,6 +3,7 @@
 // screenshots always work.
 
 #include "engine/display/render/letterbox.hpp"
+#include "engine/display/render/sdlHandles.hpp"
 #include "engine/display/render/stageDrawer.hpp"
 #include "engine/display/renderer.hpp"
 
@@ -28,7 +29,7 @@ public:
     bool isReady() const { return renderer_ != nullptr; }
     // The colour of an output pixel of the last frame.
     std::optional<Color> pixel(int x, int y) const;
-    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     SDL_Surface* surface() const { return surface_.get(); }
     TextureCache* textures() { return drawer_ ? &drawer_->textures() : nullptr; }
 
@@ -36,8 +37,8 @@ private:
     RenderSettings settings_;
     Letterbox letterbox_;
     UniqueSurface surface_;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<StageDrawer> drawer_;
+    UniqueRenderer renderer_;
+    std::unique_ptr<StageDrawer> drawer_; // after the renderer: its textures go first
     bool drawn_ = false;
 };
 

@@ -3,6 +3,7 @@
 // The lookup is a pointer compare on the bitmap's slot after the first use.
 
 #include "engine/display/bitmap.hpp"
+#include "engine/display/render/sdlHandles.hpp"
 
 #include <SDL.h>
 
@@ -34,7 +35,7 @@ private:
     SDL_Texture* create(const Bitmap& bitmap);
     struct Entry {
         std::weak_ptr<const Bitmap> bitmap;
-        SDL_Texture* texture;
+        UniqueTexture texture;
     };
     SDL_Renderer* renderer_;
     SDL_ScaleMode scaleMode_;

@@ -3,6 +3,7 @@
 // texture of the output's size, then shown, so the last frame can be read back for screenshots.
 
 #include "engine/display/render/letterbox.hpp"
+#include "engine/display/render/sdlHandles.hpp"
 #include "engine/display/render/stageDrawer.hpp"
 #include "engine/display/renderer.hpp"
 
@@ -26,16 +27,17 @@ public:
     RendererKind kind() const override { return RendererKind::Window; }
     float pixelScale() const override { return initialScale_; }
 
-    SDL_Window* window() const { return window_; }
-    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
 
 private:
     void updateOutput();
     RenderSettings settings_;
     bool videoStarted_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
+    // Declared in the order they are made: they go in reverse, textures before their renderer.
+    UniqueWindow window_;
+    UniqueRenderer renderer_;
+    UniqueTexture frame_;
     std::unique_ptr<StageDrawer> drawer_;
     Letterbox letterbox_;      // for the current output size
     Rect published_;           // the visible rectangle at creation

@@ -49,6 +49,22 @@ TEST(Random, BoundsThatAreNotWholeAreRoundedDown) {
     }
 }
 
+TEST(Random, FarApartBoundsStayInsideThem) {
+    // The span of these bounds does not fit a signed 64-bit number.
+    Random random(5);
+    bool negative = false;
+    bool positive = false;
+    for (int i = 0; i < 200; ++i) {
+        const auto v = random.integer(-9.0e18, 9.0e18);
+        ASSERT_GE(v, -9000000000000000000LL);
+        ASSERT_LE(v, 9000000000000000000LL);
+        negative = negative || v < 0;
+        positive = positive || v > 0;
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
+}
+
 TEST(Random, RealIsInHalfOpenUnitInterval) {
     Random random(11);
     double sum = 0.0;

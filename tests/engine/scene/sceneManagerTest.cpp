@@ -200,4 +200,19 @@ TEST_F(SceneTest, OnCloseMayOpenTheNextPopupAndASceneChangeClosesTheOpenOne) {
     EXPECT_EQ(log, (Log{"menu:setUp", "other:clean", "level:clean", "menu:new"}));
 }
 
+TEST_F(SceneTest, APopupOpenedByAnOnCloseGivesWayToThePopupAskedFor) {
+    scenes.gotoScene("level");
+    scenes.applyPending();
+    int otherClosed = 0;
+    scenes.showPopup("savePopup", {}, [&] { scenes.showPopup("other", {}, [&] { ++otherClosed; }); });
+    const auto popupLayer = std::dynamic_pointer_cast<Group>(scenes.view()->child(1));
+    log.clear();
+    EXPECT_TRUE(scenes.showPopup("menu"));
+    EXPECT_EQ(scenes.currentPopupName(), "menu");
+    EXPECT_EQ(otherClosed, 1);
+    ASSERT_EQ(popupLayer->numChildren(), 1u); // nothing left behind under the new popup
+    EXPECT_EQ(popupLayer->child(0), scenes.popupGroup());
+    EXPECT_EQ(log, (Log{"menu:setUp", "savePopup:clean", "other:setUp", "other:new", "other:clean", "menu:new"}));
+}
+
 } // namespace
