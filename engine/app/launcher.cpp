@@ -42,6 +42,8 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
         }
     };
 
+    // A headless run without a frame count ends once its timed screenshots and its replay are done.
+    const bool stopWhenDone = runtime.settings().headless && !options.frames && !timed.empty();
     runtime.run(options.frames, [&] {
         const double now = runtime.sourceClock().nowMs();
         std::erase_if(timed, [&](const ScreenshotRequest& s) {
@@ -49,6 +51,7 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
             write(s);
             return true;
         });
+        if (stopWhenDone && timed.empty() && (!feeder || feeder->finished())) runtime.requestQuit();
     });
     for (const auto& s : timed) {
         appLog.error("the run ended before the screenshot {} was due at {} ms", s.file.string(), *s.atMs);

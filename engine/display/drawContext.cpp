@@ -3,6 +3,7 @@
 #include "engine/display/bitmap.hpp"
 #include "engine/display/displayLog.hpp"
 #include "engine/display/mask.hpp"
+#include "engine/display/render/sdlHandles.hpp"
 #include "engine/display/render/textureCache.hpp"
 
 #include <algorithm>
@@ -31,20 +32,15 @@ Vec2 normalized(Vec2 v) {
 } // namespace
 
 struct DrawContext::Scratch {
-    SDL_Texture* target = nullptr;
-    SDL_Texture* stream = nullptr;
+    UniqueTexture target;
+    UniqueTexture stream;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() { release(); }
     void release() {
-        if (target) SDL_DestroyTexture(target);
-        if (stream) SDL_DestroyTexture(stream);
-        target = stream = nullptr;
+        target.reset();
+        stream.reset();
         width = height = 0;
     }
     bool ensure(SDL_Renderer* renderer, int w, int h) {
@@ -52,15 +48,15 @@ struct DrawContext::Scratch {
         release();
         const int cw = (std::max(w, 1) + 63) / 64 * 64;
         const int ch = (std::max(h, 1) + 63) / 64 * 64;
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
-        stream = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
+        target.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch));
+        stream.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch));
         if (!target || !stream) {
             display::displayLog.error("Mask buffers unavailable: {}", SDL_GetError());
             release();
             return false;
         }
-        SDL_SetTextureBlendMode(stream, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(stream, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(stream.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(stream.get(), SDL_ScaleModeNearest);
         width = cw;
         height = ch;
         return true;
@@ -312,7 +308,7 @@ void DrawContext::drawMasked(const DisplayObject& object, const Affine& toConten
 
     // Draw the object alone into the buffer, shifted so the region starts at (0, 0).
     SDL_Texture* const previousTarget = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, scratch.target);
+    SDL_SetRenderTarget(renderer_, scratch.target.get());
     const SDL_Rect region{0, 0, rw, rh};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -362,9 +358,9 @@ void DrawContext::drawMasked(const DisplayObject& object, const Affine& toConten
             row[px] = (na << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    SDL_UpdateTexture(scratch.stream, &region, scratch.pixels.data(), rw * 4);
+    SDL_UpdateTexture(scratch.stream.get(), &region, scratch.pixels.data(), rw * 4);
     const SDL_Rect destination{rx, ry, rw, rh};
-    SDL_RenderCopy(renderer_, scratch.stream, &region, &destination);
+    SDL_RenderCopy(renderer_, scratch.stream.get(), &region, &destination);
 }
 
 } // namespace engine

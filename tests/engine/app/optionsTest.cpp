@@ -113,6 +113,20 @@ TEST_F(RunProgramTest, StopsAfterTheFramesAndWritesScreenshotsWhenDue) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RunProgramTest, HeadlessWithoutAFrameCountEndsAfterItsLastTimedScreenshot) {
+    make();
+    ASSERT_TRUE(harness->runtime().settings().headless);
+    engine::ProgramOptions o;
+    o.headless = true;
+    o.screenshots = {{"second.png", 200.0}, {"first.png", 100.0}, {"end.png", std::nullopt}};
+    EXPECT_EQ(engine::runProgram(harness->runtime(), o), 0);
+    EXPECT_EQ(renders->screenshots, (std::vector<std::filesystem::path>{"first.png", "second.png", "end.png"}));
+    // 100 ms is frame 3 and 200 ms frame 6 at 30 fps; no frame runs after the last one due.
+    EXPECT_EQ(renders->framesAtScreenshot, (std::vector<int>{3, 6, 6}));
+    EXPECT_EQ(harness->runtime().frameCount(), 6u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(RunProgramTest, FailuresAreReportedAsAnExitStatus) {
     make();
     engine::ProgramOptions late;
