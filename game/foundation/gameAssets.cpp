@@ -1,11 +1,11 @@
 #include "game/foundation/gameAssets.hpp"
 
+#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/settings.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace velmar {
 
@@ -20,13 +20,13 @@ std::shared_ptr<engine::AssetStore>& current() {
 
 std::map<std::string, std::filesystem::path> loadFontTable(const std::filesystem::path& file) {
     std::map<std::string, std::filesystem::path> fonts;
-    std::ifstream in(file);
-    if (!in) {
-        log.error("Font table {}: cannot be read", file.string());
+    const auto read = readDataFile(file);
+    if (!read.value) {
+        log.error("Font table {}: {}", file.string(), read.error);
         return fonts;
     }
-    const auto root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const auto& root = *read.value;
+    if (!root.is_object()) {
         log.error("Font table {}: not a JSON object", file.string());
         return fonts;
     }

@@ -5,6 +5,7 @@
 #include "game/foundation/storageBoxes.hpp"
 
 #include <cmath>
+#include <limits>
 #include <variant>
 
 namespace velmar {
@@ -126,7 +127,8 @@ bool Options::setValue(std::string_view key, const Value& v) {
     }
     if (f->number) {
         const auto* d = std::get_if<double>(&v);
-        if (!d || !std::isfinite(*d)) return false;
+        // A damaged box may hold any number: one that no counter can be is refused like a wrong type.
+        if (!d || !std::isfinite(*d) || *d < 0 || *d > std::numeric_limits<int>::max()) return false;
         this->*(f->number) = static_cast<int>(*d);
         return true;
     }
@@ -157,7 +159,7 @@ void Options::load() {
             continue;
         }
         if (!setValue(key, *stored)) {
-            log.error("options: {} has a value of the wrong type in the box, keeping the current one", key);
+            log.error("options: {} has a value of the wrong type or range in the box, keeping the current one", key);
         }
     }
 }

@@ -46,8 +46,17 @@ std::string Log::line(const engine::log::Message& m) const {
     replaceAll(out, "%line", std::to_string(m.where.line()));
     replaceAll(out, "%project", "VELMAR");
     replaceAll(out, "%level", engine::log::levelName(m.level));
+    // One message, one line: line breaks inside it are written as \n and \r, so a text from outside
+    // cannot start a line of its own.
+    std::string message;
+    message.reserve(m.text.size());
+    for (const char c : m.text) {
+        if (c == '\n') message += "\\n";
+        else if (c == '\r') message += "\\r";
+        else message += c;
+    }
     const auto at = out.find("%message");
-    if (at != std::string::npos) out.replace(at, 8, m.text);
+    if (at != std::string::npos) out.replace(at, 8, message);
     return out;
 }
 

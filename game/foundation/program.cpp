@@ -20,7 +20,7 @@
 namespace velmar {
 
 std::string velmarUsage() {
-    return engine::usageText("velmar") + "  --dump-state FILE   at exit, write the scene, popup, stats, options and "
+    return engine::usageText("velmar") + "  --dump-state FILE     at exit, write the scene, popup, stats, options and "
                                          "run-time props as JSON\n";
 }
 

@@ -1,10 +1,10 @@
 #include "game/foundation/settings.hpp"
 
+#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <optional>
 
 namespace velmar {
@@ -45,14 +45,14 @@ const nlohmann::json* section(const nlohmann::json& root, const char* name, cons
 Settings loadSettings(const std::filesystem::path& file) {
     Settings out;
     const std::string fileName = file.string();
-    std::ifstream in(file);
-    if (!in) {
-        log.error("Settings {}: cannot be read", fileName);
+    // The reason names only the place where the text broke: the file holds keys.
+    const auto read = readDataFile(file);
+    if (!read.value) {
+        log.error("Settings {}: {}", fileName, read.error);
         return out;
     }
-    // Parse without exceptions; the parser's message may quote the file, so only its position is logged.
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const nlohmann::json& root = *read.value;
+    if (!root.is_object()) {
         log.error("Settings {}: not a JSON object", fileName);
         return out;
     }

@@ -1,5 +1,6 @@
 #include "game/foundation/texts.hpp"
 
+#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 
 #include <fmt/format.h>
@@ -8,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <optional>
 
 namespace velmar {
@@ -24,13 +25,13 @@ std::optional<std::map<std::string, TextPair>>& table() {
 
 bool loadFile(const std::filesystem::path& file, std::map<std::string, TextPair>& out) {
     const std::string fileName = file.filename().string();
-    std::ifstream in(file);
-    if (!in) {
-        log.error("Texts {}: cannot be read", fileName);
+    const auto read = readDataFile(file);
+    if (!read.value) {
+        log.error("Texts {}: {}", fileName, read.error);
         return false;
     }
-    const auto root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const auto& root = *read.value;
+    if (!root.is_object()) {
         log.error("Texts {}: not a JSON object", fileName);
         return false;
     }
@@ -136,6 +137,14 @@ std::string numberText(double value) {
         return fmt::format("{}", static_cast<long long>(value));
     }
     return fmt::format("{:.14g}", value);
+}
+
+std::string floatText(float value) {
+    // The shortest text that reads back as the float, then written as that number.
+    const std::string shortest = fmt::format("{}", value);
+    char* end = nullptr;
+    const double widened = std::strtod(shortest.c_str(), &end);
+    return end && *end == '\0' ? numberText(widened) : shortest;
 }
 
 std::string fillPlaceholders(std::string_view text, const std::vector<std::string>& args) {

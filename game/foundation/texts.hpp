@@ -48,10 +48,14 @@ inline std::string textArg(std::string_view text) { return std::string(text); }
 inline std::string textArg(const std::string& text) { return text; }
 inline std::string textArg(const char* text) { return text ? std::string(text) : std::string(); }
 inline std::string textArg(bool value) { return value ? "true" : "false"; }
+// A float in its own shortest form (0.1f gives "0.1", not the digits of its widened double).
+std::string floatText(float value);
+
 template <typename T>
     requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>)
 std::string textArg(T value) {
     if constexpr (std::is_integral_v<T>) return std::to_string(value);
+    else if constexpr (std::is_same_v<T, float>) return floatText(value);
     else return numberText(static_cast<double>(value));
 }
 

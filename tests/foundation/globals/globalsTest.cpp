@@ -214,6 +214,20 @@ TEST_F(OptionsTest, MistypedValueInTheBoxKeepsTheFieldAndIsReported) {
     EXPECT_EQ(box->retrieve("sound"), Value(std::string("loud"))); // nothing stored over it
 }
 
+TEST_F(OptionsTest, StartCountThatNoCounterCanHoldIsRefused) {
+    for (const double damaged : {1e300, -3.0, 2147483648.0}) {
+        velmar::useStorageDatabase(engine::storage::Database::openInMemory());
+        lines.clear();
+        const auto box = velmar::openBox("options");
+        box->store("timesStarted", damaged);
+        velmar::Options o;
+        o.init();
+        EXPECT_EQ(o.timesStarted, 0) << damaged;
+        ASSERT_EQ(lines.size(), 1u) << damaged;
+        EXPECT_NE(lines[0].find("timesStarted"), std::string::npos) << lines[0];
+    }
+}
+
 TEST_F(OptionsTest, UnknownKeyIsReportedAndStoresNothing) {
     velmar::Options o;
     o.init();

@@ -49,6 +49,14 @@ TEST_F(LogTest, PercentSignsAndPlaceholdersInTheMessageStayAsTheyAre) {
     EXPECT_TRUE(lines[1].ends_with(" name %message %line"));
 }
 
+TEST_F(LogTest, MessageWithLineBreaksStaysOneLine) {
+    velmar::log.error("reply: {}", "ok\nVELMAR ERROR forged:1 not ours\r");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_EQ(lines[0].find('\r'), std::string::npos);
+    EXPECT_TRUE(lines[0].ends_with(" reply: ok\\nVELMAR ERROR forged:1 not ours\\r")) << lines[0];
+}
+
 TEST(LogFileStem, DropsFoldersAndExtension) {
     EXPECT_EQ(engine::log::fileStem("/a/b/level.cpp"), "level");
     EXPECT_EQ(engine::log::fileStem("gameController.hpp"), "gameController");

@@ -75,6 +75,8 @@ TEST_F(TextsTest, ArgumentsAreWrittenInTheirShortestForm) {
     velmar::language = "en";
     EXPECT_EQ(VELMAR.l("fortificationStrength", 0.5, 3), "Strength: 0.5 / 3");
     EXPECT_EQ(VELMAR.l("fortificationStrength", 120.0, 2.25f), "Strength: 120 / 2.25");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 0.1f, 37.7f), "Strength: 0.1 / 37.7");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 3.0f, -1e20f), "Strength: 3 / -1e+20");
     EXPECT_EQ(VELMAR.l("fortificationStrength", std::string("{2}"), "x"), "Strength: {2} / x");
     EXPECT_EQ(velmar::numberText(-7), "-7");
     EXPECT_EQ(velmar::numberText(0.1 + 0.2), "0.3");
@@ -183,7 +185,7 @@ TEST_F(TextsTest, BrokenEntriesAreReportedAndTheRestIsKept) {
     };
     EXPECT_TRUE(reported("a.json: entry half needs the texts pl and en"));
     EXPECT_TRUE(reported("b.json: entry good is defined twice"));
-    EXPECT_TRUE(reported("c.json: not a JSON object"));
+    EXPECT_TRUE(reported("c.json: not a JSON object (broken at line 1, column 4)"));
     EXPECT_TRUE(reported("icon_damage.png shares the entry damageDescr, which does not exist"));
     lines.clear();
     EXPECT_EQ(VELMAR.l("half"), "");
