@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libvorbis-dev libmp3lame-dev libjpeg-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-dejavu-core fonts-dejavu-extra fonts-junicode fontconfig
-  python3
+  python3 openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -47,6 +47,19 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+HttpError errorOf(CURLcode result) {
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpError::timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return HttpError::tlsVerification;
+    default: return HttpError::transfer;
+    }
+}
+
 struct Transfer {
     EasyHandle easy;
     ResponseHandler onDone;
@@ -109,9 +122,11 @@ struct HttpClient::Impl {
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
         if (result != CURLE_OK) {
             response.isError = true;
+            response.error = errorOf(result);
             response.errorMessage = transfer.error[0] ? transfer.error : curl_easy_strerror(result);
         } else if (response.status < 200 || response.status > 299) {
             response.isError = true;
+            response.error = HttpError::status;
             response.errorMessage = "HTTP status " + std::to_string(response.status);
         }
         return response;
@@ -146,6 +161,7 @@ RequestId HttpClient::post(const std::string& url, const FormFields& form, Respo
     if (!failure.empty()) {
         HttpResponse response;
         response.isError = true;
+        response.error = HttpError::setup;
         response.errorMessage = failure;
         impl_->ready.emplace(id, std::make_pair(std::move(response), std::move(transfer->onDone)));
         return id;

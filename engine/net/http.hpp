@@ -19,9 +19,20 @@ struct HttpSettings {
     std::string caFile;
 };
 
+// Why a request failed, for callers that act on the cause rather than only log it.
+enum class HttpError {
+    none,
+    setup,           // the request could not be set up or started
+    timeout,         // connecting or the whole request took longer than the settings allow
+    tlsVerification, // the peer's certificate or host name was refused, or no trusted certificates could be read
+    transfer,        // any other failed transfer: no connection, TLS handshake failure, broken reply
+    status,          // a reply came with a status outside 200-299
+};
+
 struct HttpResponse {
     // A failed transfer (no connection, timeout, TLS failure) or a status outside 200-299.
     bool isError = false;
+    HttpError error = HttpError::none; // none exactly when isError is false
     long status = 0;          // HTTP status, 0 when none came
     std::string body;         // the response text
     std::string errorMessage; // why it failed, for the log

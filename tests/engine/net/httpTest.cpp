@@ -70,6 +70,7 @@ TEST(HttpClient, PostsTheFormAndAnswersOnceWithTheBody) {
     pollUntilDone(client);
     ASSERT_EQ(answers.got.size(), 1u);
     EXPECT_FALSE(answers.got[0].isError) << answers.got[0].errorMessage;
+    EXPECT_EQ(answers.got[0].error, engine::net::HttpError::none);
     EXPECT_EQ(answers.got[0].status, 200);
     EXPECT_EQ(answers.got[0].body, R"({"success":"Score saved"})");
 
@@ -90,13 +91,15 @@ TEST(HttpClient, EveryFailureKindGivesExactlyOneErrorAnswer) {
         HttpReply reply;
         bool refused;
         long status;
+        engine::net::HttpError error;
     };
+    using engine::net::HttpError;
     const std::vector<Case> cases = {
-        {"server error", HttpReply{500, R"({"error":"boom"})"}, false, 500},
-        {"not found", HttpReply{404, "missing"}, false, 404},
-        {"slower than the timeout", HttpReply{200, "late", "text/plain", 3000}, false, 0},
-        {"hang-up without reply", HttpReply{200, "", "text/plain", 0, true}, false, 0},
-        {"refused connection", HttpReply{}, true, 0},
+        {"server error", HttpReply{500, R"({"error":"boom"})"}, false, 500, HttpError::status},
+        {"not found", HttpReply{404, "missing"}, false, 404, HttpError::status},
+        {"slower than the timeout", HttpReply{200, "late", "text/plain", 3000}, false, 0, HttpError::timeout},
+        {"hang-up without reply", HttpReply{200, "", "text/plain", 0, true}, false, 0, HttpError::transfer},
+        {"refused connection", HttpReply{}, true, 0, HttpError::transfer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +116,7 @@ TEST(HttpClient, EveryFailureKindGivesExactlyOneErrorAnswer) {
         const auto& answer = answers.got[0];
         EXPECT_TRUE(answer.isError);
         EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.error, c.error) << answer.errorMessage;
         EXPECT_FALSE(answer.errorMessage.empty());
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
         if (c.status == 500) {
@@ -143,6 +147,9 @@ TEST(HttpClient, HttpsToAPlainServerFailsTheHandshake) {
     pollUntilDone(client);
     ASSERT_EQ(answers.got.size(), 1u);
     EXPECT_TRUE(answers.got[0].isError);
+    // No certificate was ever seen, so this is not a verification failure.
+    EXPECT_NE(answers.got[0].error, engine::net::HttpError::tlsVerification) << answers.got[0].errorMessage;
+    EXPECT_NE(answers.got[0].error, engine::net::HttpError::none);
 }
 
 TEST(HttpClient, ARequestThatCannotStartStillAnswersOnceAtTheNextPoll) {
