@@ -17,18 +17,21 @@ struct MusicFree {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 };
 
+using UniqueChunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
+using UniqueMusic = std::unique_ptr<Mix_Music, MusicFree>;
+
 class MixerSound final : public Sound {
 public:
-    MixerSound(const AudioService* owner, const std::filesystem::path& file, Mix_Chunk* chunk)
-        : Sound(owner, file), chunk(chunk) {}
-    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
+    MixerSound(const AudioService* owner, const std::filesystem::path& file, UniqueChunk chunk)
+        : Sound(owner, file), chunk(std::move(chunk)) {}
+    UniqueChunk chunk;
 };
 
 class MixerStream final : public Stream {
 public:
-    MixerStream(const AudioService* owner, const std::filesystem::path& file, Mix_Music* music)
-        : Stream(owner, file), music(music) {}
-    std::unique_ptr<Mix_Music, MusicFree> music;
+    MixerStream(const AudioService* owner, const std::filesystem::path& file, UniqueMusic music)
+        : Stream(owner, file), music(std::move(music)) {}
+    UniqueMusic music;
 };
 
 // The open mixer, for the C callbacks; set while a MixerAudio lives.
@@ -88,21 +91,21 @@ void MixerAudio::streamFinished() {
 }
 
 std::shared_ptr<Sound> MixerAudio::openSound(const std::filesystem::path& file, std::string& error) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    UniqueChunk chunk(Mix_LoadWAV(file.string().c_str()));
     if (!chunk) {
         error = Mix_GetError();
         return nullptr;
     }
-    return std::make_shared<MixerSound>(this, file, chunk);
+    return std::make_shared<MixerSound>(this, file, std::move(chunk));
 }
 
 std::shared_ptr<Stream> MixerAudio::openStream(const std::filesystem::path& file, std::string& error) {
-    Mix_Music* music = Mix_LoadMUS(file.string().c_str());
+    UniqueMusic music(Mix_LoadMUS(file.string().c_str()));
     if (!music) {
         error = Mix_GetError();
         return nullptr;
     }
-    return std::make_shared<MixerStream>(this, file, music);
+    return std::make_shared<MixerStream>(this, file, std::move(music));
 }
 
 bool MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) {

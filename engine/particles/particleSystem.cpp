@@ -18,6 +18,21 @@ constexpr double kEpsilon = 1e-6;
 // The unit vector of a direction in degrees clockwise from up (y grows downwards).
 Vec2 heading(float degrees) { return {std::sin(degrees * kRadians), -std::cos(degrees * kRadians)}; }
 
+// Takes the particles from `first` on that have lived their life out of the pool (the last one moves
+// into each gap), noting where each died.
+void endDead(std::vector<Particle>& pool, std::size_t first, std::vector<Vec2>& deaths) {
+    for (std::size_t i = first; i < pool.size();) {
+        Particle& p = pool[i];
+        if (p.age >= p.life) {
+            deaths.push_back(p.positionAt(p.life));
+            p = pool.back();
+            pool.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(std::uint32_t seed, SoundPlayer soundPlayer) {
@@ -324,29 +339,11 @@ void ParticleSystem::updateEmitter(Emitter& e, double deltaMs) {
     const float delta = static_cast<float>(deltaMs);
     deaths_.clear();
     // Age the living; new particles come already aged from their birth time.
-    for (std::size_t i = 0; i < pool.size();) {
-        Particle& p = pool[i];
-        p.age += delta;
-        if (p.age >= p.life) {
-            deaths_.push_back(p.positionAt(p.life));
-            p = pool.back();
-            pool.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    for (Particle& p : pool) p.age += delta;
+    endDead(pool, 0, deaths_);
     const std::size_t before = pool.size();
     emitDue(e);
-    for (std::size_t i = before; i < pool.size();) {
-        Particle& p = pool[i];
-        if (p.age >= p.life) {
-            deaths_.push_back(p.positionAt(p.life));
-            p = pool.back();
-            pool.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    endDead(pool, before, deaths_);
 
     const bool active = isActive(e);
     if (e.sound && active && !e.soundPlaying && now_ + kEpsilon >= e.soundAt) {

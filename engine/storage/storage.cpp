@@ -3,6 +3,8 @@
 #include "engine/storage/sqlite.hpp"
 #include "engine/storage/storageLog.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -336,33 +338,31 @@ double Box::increment(const Key& key, double by) {
     return next;
 }
 
-bool Box::save() {
+template <typename Steps>
+bool Box::writeInTransaction(const std::string& what, Steps&& steps) {
     const auto db = db_.lock();
     if (!db) {
-        storageLog.error("Could not save box \"{}\": its database is closed", name_);
+        storageLog.error("Could not {}: its database is closed", what);
         return false;
     }
     auto& impl = *db->impl_;
-    const bool saved = impl.transaction([&] {
+    const bool done = impl.transaction([&] { return steps(impl); });
+    if (!done) storageLog.error("Could not {}: {}", what, impl.db.error());
+    return done;
+}
+
+bool Box::save() {
+    return writeInTransaction(fmt::format("save box \"{}\"", name_), [&](Database::Impl& impl) {
         return impl.runForBox(impl.deleteItems, name_) && impl.writeItems(impl.insertItem, name_, std::nullopt, values_);
     });
-    if (!saved) storageLog.error("Could not save box \"{}\": {}", name_, impl.db.error());
-    return saved;
 }
 
 void Box::clear() { values_.clear(); }
 
 bool Box::destroy() {
     values_.clear();
-    const auto db = db_.lock();
-    if (!db) {
-        storageLog.error("Could not destroy box \"{}\": its database is closed", name_);
-        return false;
-    }
-    auto& impl = *db->impl_;
-    const bool done = impl.transaction([&] { return impl.runForBox(impl.deleteItems, name_); });
-    if (!done) storageLog.error("Could not destroy box \"{}\": {}", name_, impl.db.error());
-    return done;
+    return writeInTransaction(fmt::format("destroy box \"{}\"", name_),
+                              [&](Database::Impl& impl) { return impl.runForBox(impl.deleteItems, name_); });
 }
 
 std::vector<std::pair<std::string, Value>> Box::items() const {
@@ -373,33 +373,20 @@ std::vector<std::pair<std::string, Value>> Box::items() const {
 }
 
 bool Box::setRestorePoint(int number) {
-    const auto db = db_.lock();
-    if (!db) {
-        storageLog.error("Could not set restore point {} of box \"{}\": its database is closed", number, name_);
-        return false;
-    }
-    auto& impl = *db->impl_;
-    const bool done = impl.transaction([&] {
-        if (!impl.runForBox(impl.deletePointItems, name_, number)) return false;
-        if (!impl.runForBox(impl.insertPoint, name_, number)) return false;
-        return impl.writeItems(impl.insertPointItem, name_, number, values_);
-    });
-    if (!done) storageLog.error("Could not set restore point {} of box \"{}\": {}", number, name_, impl.db.error());
-    return done;
+    return writeInTransaction(fmt::format("set restore point {} of box \"{}\"", number, name_),
+                              [&](Database::Impl& impl) {
+                                  if (!impl.runForBox(impl.deletePointItems, name_, number)) return false;
+                                  if (!impl.runForBox(impl.insertPoint, name_, number)) return false;
+                                  return impl.writeItems(impl.insertPointItem, name_, number, values_);
+                              });
 }
 
 bool Box::deleteRestorePoint(int number) {
-    const auto db = db_.lock();
-    if (!db) {
-        storageLog.error("Could not delete restore point {} of box \"{}\": its database is closed", number, name_);
-        return false;
-    }
-    auto& impl = *db->impl_;
-    const bool done = impl.transaction([&] {
-        return impl.runForBox(impl.deletePointItems, name_, number) && impl.runForBox(impl.deletePoint, name_, number);
-    });
-    if (!done) storageLog.error("Could not delete restore point {} of box \"{}\": {}", number, name_, impl.db.error());
-    return done;
+    return writeInTransaction(fmt::format("delete restore point {} of box \"{}\"", number, name_),
+                              [&](Database::Impl& impl) {
+                                  return impl.runForBox(impl.deletePointItems, name_, number) &&
+                                         impl.runForBox(impl.deletePoint, name_, number);
+                              });
 }
 
 bool Box::hasRestorePoint(int number) const {

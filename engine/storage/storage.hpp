@@ -66,6 +66,10 @@ public:
 private:
     friend class Database;
     Box(std::shared_ptr<Database> db, std::string name);
+    // Runs `steps` on the database in one transaction; an ERROR line "Could not <what>: ..." when the
+    // database is closed or a step failed.
+    template <typename Steps>
+    bool writeInTransaction(const std::string& what, Steps&& steps);
     std::weak_ptr<Database> db_;
     std::string name_;
     std::map<Key, Value> values_;

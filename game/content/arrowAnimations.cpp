@@ -34,9 +34,7 @@ std::shared_ptr<MapBuild> loadAnimations(MapCallback callback) {
             map[row.key] = std::move(record);
         });
     }
-    auto build = std::make_shared<MapBuild>(std::move(steps), std::move(callback));
-    build->start();
-    return build;
+    return MapBuild::run(std::move(steps), std::move(callback));
 }
 
 } // namespace velmar::arrowAnimations

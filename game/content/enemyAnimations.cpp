@@ -93,9 +93,7 @@ std::shared_ptr<MapBuild> loadAnimations(MapCallback callback, AnimationMapPtr o
     }
     steps.push_back([](AnimationMap& map) { map["dark_boss"] = buildDarkBoss(); });
     steps.push_back(nullptr); // step 10 only calls back
-    auto build = std::make_shared<MapBuild>(std::move(steps), std::move(callback));
-    build->start();
-    return build;
+    return MapBuild::run(std::move(steps), std::move(callback));
 }
 
 } // namespace velmar::enemyAnimations

@@ -71,11 +71,7 @@ public:
         return it->get<double>();
     }
     double number(const json& object, const char* key, double fallback) const {
-        if (!object.contains(key)) {
-            fault(key, fmt::format("missing; {} is used", fallback));
-            return fallback;
-        }
-        return number(object, key).value_or(fallback);
+        return required(object, key, fallback, [&] { return number(object, key); });
     }
     std::optional<int> whole(const json& object, const char* key) const {
         const auto it = object.find(key);
@@ -92,11 +88,7 @@ public:
         return static_cast<int>(value);
     }
     int whole(const json& object, const char* key, int fallback) const {
-        if (!object.contains(key)) {
-            fault(key, fmt::format("missing; {} is used", fallback));
-            return fallback;
-        }
-        return whole(object, key).value_or(fallback);
+        return required(object, key, fallback, [&] { return whole(object, key); });
     }
     std::optional<bool> boolean(const json& object, const char* key) const {
         const auto it = object.find(key);
@@ -118,6 +110,16 @@ public:
     }
 
 private:
+    // A field that must be there: a missing one is a fault and gives the fallback, so does a bad one.
+    template <typename T, typename Read>
+    T required(const json& object, const char* key, T fallback, Read read) const {
+        if (!object.contains(key)) {
+            fault(key, fmt::format("missing; {} is used", fallback));
+            return fallback;
+        }
+        return read().value_or(fallback);
+    }
+
     std::string join(std::string_view name) const {
         if (path_.empty()) return std::string(name);
         if (name.starts_with('[')) return path_ + std::string(name);

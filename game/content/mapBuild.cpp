@@ -4,6 +4,12 @@ namespace velmar {
 
 MapBuild::MapBuild(std::vector<Step> steps, MapCallback done) : steps_(std::move(steps)), done_(std::move(done)) {}
 
+std::shared_ptr<MapBuild> MapBuild::run(std::vector<Step> steps, MapCallback done) {
+    auto build = std::make_shared<MapBuild>(std::move(steps), std::move(done));
+    build->start();
+    return build;
+}
+
 void MapBuild::start() {
     if (started_) return;
     started_ = true;

@@ -18,6 +18,8 @@ public:
     static constexpr double stepDelayMs = 50;
 
     MapBuild(std::vector<Step> steps, MapCallback done);
+    // Makes a build and runs its first step.
+    static std::shared_ptr<MapBuild> run(std::vector<Step> steps, MapCallback done);
     MapBuild(const MapBuild&) = delete;
     MapBuild& operator=(const MapBuild&) = delete;
 

@@ -71,9 +71,7 @@ std::shared_ptr<MapBuild> loadAnimations(MapCallback callback) {
     std::vector<MapBuild::Step> steps;
     for (const EffectRow& row : effectRows()) steps.push_back([row](AnimationMap& map) { addEffect(map, row); });
     steps.push_back(addHero);
-    auto build = std::make_shared<MapBuild>(std::move(steps), std::move(callback));
-    build->start();
-    return build;
+    return MapBuild::run(std::move(steps), std::move(callback));
 }
 
 } // namespace velmar::otherAnimations

@@ -175,6 +175,8 @@ void installAdvertGate(ShowFullScreenAdvert showAdvert, MakeAdvertCover makeCove
     };
 }
 
+void uninstallAdvertGate() { installedGate().reset(); }
+
 AdvertGate* advertGate() { return installedGate().get(); }
 
 } // namespace velmar

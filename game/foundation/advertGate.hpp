@@ -65,6 +65,9 @@ std::shared_ptr<engine::Group> makeAdvertCover(const std::shared_ptr<engine::Gro
 
 // The game's gate: installs it and points VELMAR.showEnemy at it (on the game's tnt).
 void installAdvertGate(ShowFullScreenAdvert showAdvert, MakeAdvertCover makeCover);
+// Takes the installed gate away (an open one lets go of its guard and cover without its continuation);
+// VELMAR.showEnemy then answers false.
+void uninstallAdvertGate();
 // The installed gate, or null.
 AdvertGate* advertGate();
 

@@ -43,6 +43,9 @@ PlatformServices::PlatformServices(engine::Runtime& runtime, bool headless)
 }
 
 PlatformServices::~PlatformServices() {
+    // The gate and the prompt call into these services: they go first.
+    uninstallAdvertGate();
+    uninstallRateThisApp();
     for (const auto id : pollHooks_) runtime_.removePollHook(id);
     engine::particles::ParticleSystem::stopAutoUpdate(runtime_);
     particles_->cleanUp();

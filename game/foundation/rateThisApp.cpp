@@ -18,4 +18,6 @@ void installRateThisApp(OpenRatingPopup openRatingPopup) {
     VELMAR.rateThisApp = [open = std::move(openRatingPopup)] { rateThisApp(open); };
 }
 
+void uninstallRateThisApp() { VELMAR.rateThisApp = nullptr; }
+
 } // namespace velmar

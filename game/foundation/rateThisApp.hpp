@@ -17,5 +17,7 @@ void rateThisApp(const OpenRatingPopup& openRatingPopup);
 
 // Points VELMAR.rateThisApp at rateThisApp with this popup.
 void installRateThisApp(OpenRatingPopup openRatingPopup);
+// Leaves VELMAR.rateThisApp empty.
+void uninstallRateThisApp();
 
 } // namespace velmar

@@ -1,5 +1,6 @@
 #include "game/foundation/startup.hpp"
 
+#include "game/foundation/advertGate.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/program.hpp"
@@ -304,6 +305,25 @@ TEST_F(StartupTest, ProgramRunsHeadlessToPromoSceneAndDumpsItsState) {
         EXPECT_FALSE(state["props"].contains("wallHit"));
     }
     EXPECT_FALSE(velmar::tnt.isAttached());
+    std::filesystem::remove_all(folder);
+}
+
+// The advert gate and the rating prompt rest on the run's services: once the run is over, asking for
+// them must find nothing rather than the services of a run that has ended.
+TEST_F(StartupTest, AfterTheProgramTheAdvertGateAndRatingPromptAreGone) {
+    const auto folder = std::filesystem::temp_directory_path() / ("velmar-after-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> args = {"--headless", "--frames", "10", "--data-dir", folder.string()};
+    ASSERT_EQ(velmar::runVelmar(args, recordingHooks()), 0);
+
+    EXPECT_EQ(velmar::advertGate(), nullptr);
+    bool continued = false;
+    if (VELMAR.showEnemy) {
+        EXPECT_FALSE(VELMAR.showEnemy([&] { continued = true; }));
+    }
+    EXPECT_FALSE(continued); // not taken: the caller goes on by itself
+    EXPECT_FALSE(VELMAR.rateThisApp);
     std::filesystem::remove_all(folder);
 }
 
