@@ -67,4 +67,27 @@ TEST_F(StartupScenario, EveryStartCountsOnceAndIsKeptAcrossRuns) {
     EXPECT_EQ(state["options"]["timesStarted"], 2);
 }
 
+TEST_F(StartupScenario, AReplayedTapLeavesTheTitlePageForTheMainMenu) {
+    const fs::path replay = dataDir / "tap.replay";
+    std::ofstream(replay) << "# a trip to the background, then a tap on the title page\n"
+                             "800 suspend\n"
+                             "1200 resume\n"
+                             "1500 touch began 1 160 300\n"
+                             "1550 touch ended 1 160 300\n";
+    const RunResult run = runGame(args(90) + " --replay " + replay.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find(" ERROR "), std::string::npos) << run.output;
+    const auto state = readDump();
+    ASSERT_FALSE(state.is_discarded()) << run.output;
+    EXPECT_EQ(state["scene"], "mainMenuScene");
+}
+
+TEST_F(StartupScenario, ABrokenReplayFileFailsTheRunWithItsLine) {
+    const fs::path replay = dataDir / "broken.replay";
+    std::ofstream(replay) << "100 touch began 1 10 10\n50 back\n";
+    const RunResult run = runGame(args(30) + " --replay " + replay.string());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
 } // namespace
