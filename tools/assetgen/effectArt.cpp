@@ -415,52 +415,99 @@ void drawFortification(cairo_t* cr, std::string_view kind, int stage, double w, 
         cairo_clip(cr);
         std::vector<bool> missing(merlons, false);
         if (stage >= 3)
-            for (int k = 0; k < merlons; ++k) missing[k] = r.next() < 0.4;
+            for (int k = 0; k < merlons; ++k) missing[k] = r.next() < 0.45;
         for (int k = 0; k < merlons; ++k) {
             if (missing[k]) continue;
-            stonePanel(cr, k * mw + mw * 0.15, top - 14, mw * 0.7, 16, 1, 70 + k);
+            // Stage 2 chips some merlons down, stage 3 breaks the ones left standing.
+            const double chip = stage == 1 ? 0 : r.range(0, stage == 2 ? 7 : 11);
+            stonePanel(cr, k * mw + mw * 0.15, top - 14 + chip, mw * 0.7, 16 - chip, 1, 70 + k);
         }
         stonePanel(cr, 0, top, w, bottom - top, 0, 77);
         verticalGradientRect(cr, 0, bottom - 16, w, 16, hex(0x000000, 0), hex(0x000000, 0.35));
-        // Damage: cracks at stage 2, holes and missing stones at stage 3.
+        // Knocked-out stones: dark sockets in the face.
+        auto socket = [&](double x, double y, double sw, double sh) {
+            roundedRect(cr, x, y, sw, sh, 1.5);
+            fillStroke(cr, hex(0x221a12), p::INK, 0.8);
+            line(cr, x + 1, y + sh - 1, x + sw - 1, y + sh - 1, 1.2, withAlpha(p::STONE_LIGHT, 0.5));
+        };
+        // Damage: cracks and a few lost stones at stage 2; breaches, holes and rubble at stage 3.
         if (stage >= 2) {
-            const int cracks = stage == 2 ? 5 : 10;
+            const int cracks = stage == 2 ? 8 : 14;
             for (int k = 0; k < cracks; ++k) {
-                double x = r.range(10, w - 10), y = top + r.range(2, 20);
+                double x = r.range(10, w - 10), y = top + r.range(0, 16);
                 cairo_move_to(cr, x, y);
-                for (int s = 0; s < 5; ++s) {
-                    x += r.range(-7, 7);
-                    y += r.range(4, 10);
+                for (int s = 0; s < 6; ++s) {
+                    x += r.range(-8, 8);
+                    y += r.range(4, 11);
                     cairo_line_to(cr, x, y);
                 }
-                setColor(cr, hex(0x1a1410, 0.9));
-                cairo_set_line_width(cr, stage == 2 ? 1.2 : 1.8);
+                setColor(cr, hex(0x120c08, 0.95));
+                cairo_set_line_width(cr, stage == 2 ? 1.6 : 2.2);
                 cairo_stroke(cr);
             }
+            const int lost = stage == 2 ? 4 : 9;
+            for (int k = 0; k < lost; ++k)
+                socket(r.range(8, w - 30), top + r.range(4, bottom - top - 22), r.range(12, 20), r.range(6, 9));
         }
         if (stage >= 3) {
-            for (int k = 0; k < 4; ++k) {
-                const double x = r.range(20, w - 40), y = top + r.range(6, bottom - top - 24);
-                ellipse(cr, x, y, r.range(8, 16), r.range(5, 9), hex(0x20180f), p::INK, 1);
+            // Breaches bitten out of the top of the wall.
+            for (int k = 0; k < 3; ++k) {
+                const double cx = r.range(40, w - 40), bw = r.range(22, 34), depth = r.range(14, 24);
+                cairo_save(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                polygonPath(cr, {{cx - bw, top - 16}, {cx - bw * 0.8, top + 2}, {cx - bw * 0.4, top + depth * 0.7},
+                                 {cx, top + depth}, {cx + bw * 0.5, top + depth * 0.6}, {cx + bw * 0.9, top + 3},
+                                 {cx + bw, top - 16}});
+                cairo_fill(cr);
+                cairo_restore(cr);
+                // Broken edge of the breach.
+                cairo_move_to(cr, cx - bw * 0.8, top + 2);
+                cairo_line_to(cr, cx - bw * 0.4, top + depth * 0.7);
+                cairo_line_to(cr, cx, top + depth);
+                cairo_line_to(cr, cx + bw * 0.5, top + depth * 0.6);
+                cairo_line_to(cr, cx + bw * 0.9, top + 3);
+                setColor(cr, p::INK);
+                cairo_set_line_width(cr, 1.4);
+                cairo_stroke(cr);
             }
-            for (int k = 0; k < 12; ++k)
-                roundedRect(cr, r.range(0, w), bottom - r.range(2, 8), r.range(4, 8), r.range(3, 5), 1),
-                    fillStroke(cr, p::STONE, p::INK, 0.6);
+            for (int k = 0; k < 4; ++k) {
+                const double x = r.range(20, w - 40), y = top + r.range(10, bottom - top - 20);
+                ellipse(cr, x, y, r.range(9, 16), r.range(5, 8), hex(0x20180f), p::INK, 1);
+            }
+            for (int k = 0; k < 18; ++k)
+                roundedRect(cr, r.range(0, w), bottom - r.range(2, 9), r.range(4, 9), r.range(3, 6), 1),
+                    fillStroke(cr, mix(p::STONE, p::STONE_DARK, r.next()), p::INK, 0.6);
         }
         if (kind == "wall_with_damage") {
             // A wooden palisade on top of the wall.
             for (int k = 0; k < 24; ++k) {
                 const double x = 4 + k * (w - 8) / 24.0;
-                if (stage >= 3 && r.next() < 0.35) continue;
-                const double tilt = stage >= 2 ? r.range(-0.12, 0.12) : 0;
+                const double roll = r.next();
+                if (stage >= 3 && roll < 0.45) continue;
+                const bool snapped = (stage == 2 && roll < 0.25) || (stage == 3 && roll < 0.75);
+                const double tilt = stage == 1 ? 0 : r.range(-0.18, 0.18) * (stage == 3 ? 2 : 1);
                 cairo_save(cr);
                 cairo_translate(cr, x + 6, top + 4);
                 cairo_rotate(cr, tilt);
-                polygonPath(cr, {{-5, 0}, {-5, -24}, {0, -30}, {5, -24}, {5, 0}});
+                if (snapped) {
+                    const double t = -r.range(10, 16);
+                    polygonPath(cr, {{-5, 0}, {-5, t}, {-2, t - 3}, {0, t + 1}, {3, t - 4}, {5, t}, {5, 0}});
+                } else {
+                    polygonPath(cr, {{-5, 0}, {-5, -24}, {0, -30}, {5, -24}, {5, 0}});
+                }
                 fillStroke(cr, mix(p::WOOD, p::WOOD_LIGHT, r.next() * 0.5), p::INK, 0.9);
                 cairo_restore(cr);
             }
-            line(cr, 0, top - 8, w, top - 8, 3, p::WOOD_DARK);
+            if (stage == 1) {
+                line(cr, 0, top - 8, w, top - 8, 3, p::WOOD_DARK);
+            } else {
+                const int segs = stage == 2 ? 3 : 6;
+                for (int seg = 0; seg < segs; ++seg) {
+                    if (stage == 3 && seg % 2 == 1) continue;
+                    const double x0 = seg * w / segs + 6, x1 = (seg + 1) * w / segs - 6;
+                    line(cr, x0, top - 8, x1, top - 8 + r.range(-2, 3) * (stage - 1), 3, p::WOOD_DARK);
+                }
+            }
         }
         cairo_restore(cr);
         return;
@@ -477,31 +524,62 @@ void drawFortification(cairo_t* cr, std::string_view kind, int stage, double w, 
             }
             return;
         }
+        // Each stage leaves fewer posts standing: stage 2 snaps and tilts some, stage 3 leaves gaps and stumps.
         const int posts = 18;
         for (int k = 0; k < posts; ++k) {
             const double x = 6 + k * (w - 12) / (posts - 1);
-            if (stage == 3 && k % 4 == 1) continue;
-            const double tilt = stage >= 2 ? r.range(-0.15, 0.15) : 0;
+            const double roll = r.next();
+            const bool gone = stage == 3 && roll < 0.3;
+            const bool snapped = (stage == 2 && roll < 0.3) || (stage == 3 && roll < 0.65);
+            const double tilt = stage == 1 ? 0 : r.range(-0.2, 0.2) * (stage == 3 ? 2.0 : 1.0);
+            if (gone) {
+                // A stump and splinters where the post stood.
+                polygonPath(cr, {{x - 2.5, h - 1}, {x - 2.5, h - 4}, {x - 1, h - 5.5}, {x + 0.5, h - 3.5},
+                                 {x + 2.5, h - 5}, {x + 2.5, h - 1}});
+                fillStroke(cr, p::WOOD_DARK, p::INK, 0.6);
+                continue;
+            }
+            const double top = snapped ? -h * r.range(0.4, 0.6) : -h + 1.5;
             cairo_save(cr);
             cairo_translate(cr, x, h - 1);
             cairo_rotate(cr, tilt);
-            polygonPath(cr, {{-2.5, 0}, {-2.5, -h + 4}, {0, -h + 1.5}, {2.5, -h + 4}, {2.5, 0}});
-            fillStroke(cr, p::WOOD_LIGHT, p::INK, 0.7);
+            if (snapped)
+                polygonPath(cr, {{-2.5, 0}, {-2.5, top + 1}, {-1, top - 1.5}, {0, top + 1}, {1.2, top - 2},
+                                 {2.5, top + 1.5}, {2.5, 0}});
+            else
+                polygonPath(cr, {{-2.5, 0}, {-2.5, -h + 4}, {0, top}, {2.5, -h + 4}, {2.5, 0}});
+            fillStroke(cr, stage == 1 ? p::WOOD_LIGHT : mix(p::WOOD_LIGHT, p::WOOD_DARK, 0.25 * stage), p::INK, 0.7);
+            if (snapped) line(cr, -1, top + 1.5, 1, top + 1.5, 0.8, hex(0xf0d8a8));  // raw wood at the break
             cairo_restore(cr);
         }
         for (int rail = 0; rail < 2; ++rail) {
             const double y = h * (0.35 + 0.35 * rail);
-            if (stage == 3) {
-                for (int seg = 0; seg < 6; ++seg)
-                    if (r.next() > 0.3) line(cr, seg * w / 6 + 3, y, (seg + 1) * w / 6 - 3, y + r.range(-1, 1), 2.6, p::WOOD);
-            } else {
+            if (stage == 1) {
                 line(cr, 2, y, w - 2, y, 2.8, p::INK);
                 line(cr, 2, y, w - 2, y, 1.8, p::WOOD);
+                continue;
+            }
+            // Broken rails: segments with gaps, the loose ends sagging.
+            const int segs = stage == 2 ? 4 : 7;
+            for (int seg = 0; seg < segs; ++seg) {
+                if (stage == 3 && r.next() < 0.45) continue;
+                if (stage == 2 && rail == 0 && seg == 1) continue;
+                const double x0 = seg * w / segs + 4, x1 = (seg + 1) * w / segs - 4;
+                const double sag = r.range(1.5, 4.0) * (stage - 1) * (rail == 0 ? 1 : 0.5);
+                const bool leftLoose = r.next() < 0.5;
+                const double y0 = y + (leftLoose ? sag : 0), y1 = y + (leftLoose ? 0 : sag);
+                line(cr, x0, y0, x1, y1, 2.8, p::INK);
+                line(cr, x0, y0, x1, y1, 1.8, stage == 3 ? mix(p::WOOD, p::WOOD_DARK, 0.4) : p::WOOD);
             }
         }
+        if (stage == 3)
+            for (int k = 0; k < 8; ++k) {
+                const double x = r.range(10, w - 10), y = h - r.range(2, 5);
+                line(cr, x - 4, y + r.range(-1, 1), x + 4, y + r.range(-1, 1), 1.6, p::WOOD_DARK);
+            }
         return;
     }
-    // Entanglement: stakes and coils of barbed wire.
+    // Entanglement: stakes and coils of barbed wire; each stage cuts more of the coil and knocks stakes down.
     if (stage == 4) {
         for (int k = 0; k < 6; ++k) {
             const double cx = 20 + k * (w - 40) / 5, cy = h * 0.55 + r.range(-6, 6);
@@ -514,16 +592,36 @@ void drawFortification(cairo_t* cr, std::string_view kind, int stage, double w, 
     }
     for (int k = 0; k < 10; ++k) {
         const double x = 10 + k * (w - 20) / 9;
-        if (stage == 3 && k % 3 == 1) continue;
-        line(cr, x - 4, h - 1, x + 4, 1, 2.2, p::WOOD_DARK);
-        line(cr, x + 4, h - 1, x - 4, 1, 2.2, p::WOOD_DARK);
+        const double roll = r.next();
+        if (stage >= 2 && roll < (stage == 2 ? 0.25 : 0.55)) {
+            // A stake knocked flat.
+            line(cr, x - 9, h - 3, x + 7, h - 6 + r.range(-2, 2), 2.2, p::WOOD_DARK);
+            continue;
+        }
+        const double lean = stage == 1 ? 0 : r.range(-3, 3) * stage;
+        line(cr, x - 4 + lean, h - 1, x + 4 + lean, 1, 2.2, p::WOOD_DARK);
+        line(cr, x + 4 + lean, h - 1, x - 4 + lean, 1, 2.2, p::WOOD_DARK);
     }
-    const int loops = stage == 1 ? 30 : (stage == 2 ? 24 : 16);
+    // Cut runs of wire: stage 2 has two gaps, stage 3 leaves only short tangles.
+    const int loops = 30;
+    std::vector<bool> cut(loops, false);
+    if (stage == 2)
+        for (int k : {7, 8, 9, 19, 20, 21}) cut[k] = true;
+    if (stage == 3)
+        for (int k = 0; k < loops; ++k) cut[k] = (k / 3) % 2 == 1 || r.next() < 0.25;
     for (int k = 0; k < loops; ++k) {
         const double cx = 6 + k * (w - 12) / (loops - 1);
-        ellipse(cr, cx, h / 2, 7, h / 2 - 2, {0, 0, 0, 0}, hex(0x2a2826), 1.3);
-        ellipse(cr, cx, h / 2, 7, h / 2 - 2, {0, 0, 0, 0}, hex(0x9a9690, 0.9), 0.6);
-        star(cr, cx + 7, h / 2, 1.8, 0.6, 4, hex(0x9a9690), p::INK, 0.3);
+        if (cut[k]) {
+            // A loose strand trailing on the ground.
+            if (r.next() < 0.5)
+                line(cr, cx - 5, h - 2 - r.range(0, 3), cx + 5, h - 2 - r.range(0, 3), 0.9, hex(0x5a5652));
+            continue;
+        }
+        const double squash = stage == 1 ? 1 : r.range(0.55, 0.9);
+        const double ry = (h / 2 - 2) * squash, cy = h - 1 - ry - 0.5;
+        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, hex(0x2a2826), 1.3);
+        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, stage == 1 ? hex(0x9a9690, 0.9) : hex(0x8a6a50, 0.9), 0.6);
+        star(cr, cx + 7, cy, 1.8, 0.6, 4, hex(0x9a9690), p::INK, 0.3);
     }
 }
 

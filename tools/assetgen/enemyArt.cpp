@@ -37,6 +37,7 @@ struct Pose {
     double charge = 0;            // glow gathered in the weapon hand
     double jaw = 0;
     double wing = 0;              // wing beat -1..1
+    double sway = 0;              // hips and upper body shifted over the planted foot
 };
 
 // Phase of a frame in a sequence, and the wind-up / strike / recovery split of an attack around its hit frame.
@@ -46,8 +47,12 @@ Pose walkPose(int i, int n, double stride, double swingArms) {
     const double s = std::sin(ph), c = std::cos(ph);
     ps.footFwd[0] = s * stride;
     ps.footFwd[1] = -s * stride;
-    ps.footLift[0] = std::max(0.0, c) * stride;
-    ps.footLift[1] = std::max(0.0, -c) * stride;
+    // Slow walkers lift their feet higher and rock over the planted foot so that the cycle reads when small.
+    const double lift = stride < 1.5 ? 1.6 : 1.0;
+    ps.footLift[0] = std::max(0.0, c) * stride * lift;
+    ps.footLift[1] = std::max(0.0, -c) * stride * lift;
+    ps.sway = (stride < 1.5 ? 0.035 : 0.015) * c;
+    ps.lean = -0.05 * c * std::min(1.0, stride);
     ps.arm[0] = 0.25 - s * swingArms;
     ps.arm[1] = 0.25 + s * swingArms;
     ps.bob = -std::fabs(c) * 0.025 * stride + 0.012;
@@ -107,8 +112,11 @@ Pose deathPose(int i, int n, double side) {
     const double t = smooth((i + 1.0) / n);
     ps.fall = t;
     ps.fallSide = side;
-    ps.arm[0] = 0.25 + 1.1 * t;
-    ps.arm[1] = 0.25 + 0.9 * t;
+    // Arms go limp along the body rather than flung up.
+    ps.arm[0] = 0.25 + 0.1 * t;
+    ps.arm[1] = 0.25 - 0.1 * t;
+    ps.elbow[0] = 0.15 + 0.1 * t;
+    ps.elbow[1] = 0.15 - 0.1 * t;
     ps.crouch = std::min(1.0, t * 2) * 0.6;
     ps.footFwd[0] = 0.3 * t;
     return ps;
@@ -134,13 +142,13 @@ Joints solve(const Pose& ps, const Build& b) {
     j.headY = j.shoulderY - b.headR * 1.15;
     for (int s = 0; s < 2; ++s) {
         const double side = s == 0 ? -1 : 1;
-        j.hip[s][0] = side * b.hipW;
+        j.hip[s][0] = side * b.hipW + ps.sway;
         j.hip[s][1] = j.hipY;
         j.foot[s][0] = side * (b.hipW + 0.02 + ps.crouch * 0.04);
         j.foot[s][1] = ps.footFwd[s] * 0.06 - ps.footLift[s] * 0.09;
-        j.knee[s][0] = side * (b.hipW + 0.03 + ps.crouch * 0.08);
+        j.knee[s][0] = side * (b.hipW + 0.03 + ps.crouch * 0.08) + ps.sway * 0.5;
         j.knee[s][1] = (j.hip[s][1] + j.foot[s][1]) / 2 - ps.footLift[s] * 0.03 + ps.crouch * 0.02;
-        j.shoulder[s][0] = side * b.shoulderW;
+        j.shoulder[s][0] = side * b.shoulderW + ps.sway;
         j.shoulder[s][1] = j.shoulderY + 0.03;
         const double a = ps.arm[s];
         j.elbow[s][0] = j.shoulder[s][0] + side * std::sin(a) * b.upperArm;
@@ -160,8 +168,9 @@ void enterFigure(cairo_t* cr, double gx, double gy, double H, const Pose& ps) {
     const double grow = 1 + ps.reach * 0.07;
     cairo_scale(cr, H * grow, H * grow);
     if (ps.fall > 0) {
-        // Fall about the feet, shifted so that the body comes to lie across the middle of the frame.
-        cairo_translate(cr, -ps.fallSide * ps.fall * 0.45, ps.fall * 0.04);
+        // Fall about the feet, shifted so that the body comes to lie across the middle of the frame and
+        // stays clear of its bottom edge.
+        cairo_translate(cr, -ps.fallSide * ps.fall * 0.45, -ps.fall * 0.14);
         cairo_rotate(cr, ps.fallSide * ps.fall * 1.35);
         cairo_scale(cr, 1, 1 - ps.fall * 0.2);
     }
@@ -272,6 +281,7 @@ void drawArm(cairo_t* cr, const HumanStyle& st, const Joints& j, int s, const Po
 void drawTorso(cairo_t* cr, const HumanStyle& st, const Joints& j, const Pose& ps, double px) {
     cairo_save(cr);
     scatterPart(cr, ps, 30);
+    cairo_translate(cr, ps.sway, 0);
     const double top = j.shoulderY - 0.01, bottom = j.hipY + 0.05;
     const double tw = st.torsoW / 2;
     if (st.robe) {
@@ -346,6 +356,7 @@ void drawTorso(cairo_t* cr, const HumanStyle& st, const Joints& j, const Pose& p
 void drawHead(cairo_t* cr, const HumanStyle& st, const Joints& j, const Pose& ps, double px) {
     cairo_save(cr);
     scatterPart(cr, ps, 40);
+    cairo_translate(cr, ps.sway, 0);
     const double hx = 0, hy = j.headY, r = j.headR;
     switch (st.head) {
         case HeadKind::Skull:
@@ -778,7 +789,7 @@ void drawIceMonster(cairo_t* cr, const FrameCtx& f, double w, double h) {
 }
 
 void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
-    const double H = 100, gx = w / 2, gy = h - f.kind.sortPoint;
+    const double H = 90, gx = w / 2, gy = h - f.kind.sortPoint;
     Pose ps;
     double runes = 0;
     if (f.animation == "movement") {
@@ -786,14 +797,25 @@ void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
         ps.arm[0] += 0.35;
         ps.arm[1] += 0.35;
     } else if (f.animation == "attack") {
-        // Arms rise with a roar; at the hit frame a summoning circle flares.
+        // Both fists rise over the head with a roar, slam down at the hit frame as a summoning circle flares,
+        // then the arms come back to rest.
         const AttackPhase a = attackPhase(f.index, f.count, f.kind.hitFrame);
-        const double up = a.recover > 0 ? 1 - a.recover : a.windup;
-        ps.arm[0] = ps.arm[1] = lerp(0.6, 2.5, up);
-        ps.elbow[0] = ps.elbow[1] = lerp(0.2, -0.3, up);
-        ps.jaw = up;
-        ps.lean = -0.06 * up;
-        runes = a.hit ? 1 : (a.recover > 0 ? 1 - a.recover : a.windup * 0.4);
+        if (a.hit || a.recover > 0) {
+            ps.arm[0] = ps.arm[1] = lerp(0.3, 0.6, a.recover);
+            ps.elbow[0] = ps.elbow[1] = lerp(-0.05, 0.2, a.recover);
+            ps.reach = 1 - a.recover;
+            ps.crouch = 0.6 * (1 - a.recover);
+            ps.lean = 0.06 * (1 - a.recover);
+            ps.jaw = 1 - a.recover;
+            runes = 1 - a.recover;
+        } else {
+            const double up = a.windup;
+            ps.arm[0] = ps.arm[1] = lerp(0.6, 2.6, up);
+            ps.elbow[0] = ps.elbow[1] = 0.2 + 0.9 * std::sin(M_PI * up);
+            ps.jaw = up;
+            ps.lean = -0.06 * up;
+            runes = up * 0.3;
+        }
         ps.swing = a.strike;
     } else if (f.animation == "death") {
         ps = deathPose(f.index, f.count, -1);
@@ -810,7 +832,7 @@ void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
     st.torsoW = 0.5;
     st.head = HeadKind::Brute;
     Build b;
-    b.shoulderW = 0.27;
+    b.shoulderW = 0.24;
     b.upperArm = 0.22;
     b.foreArm = 0.22;
     b.headR = 0.09;
@@ -825,7 +847,8 @@ void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
     shadowUnder(cr, gx, gy + 2, 34, 8);
     drawWithStatus(cr, f.variant, figureBox(gx, gy, H, 40, ps), f.index, [&](cairo_t* c) {
         cairo_save(c);
-        enterFigure(c, gx, gy, H, ps);
+        // The broad body lies across the frame: lift it clear of the bottom and left edges.
+        enterFigure(c, gx + ps.fall * 6, gy - ps.fall * 16, H, ps);
         drawHumanoid(c, st, ps, b, 1, [&](cairo_t* c2, const Joints& j, double lw) {
             for (int s = 0; s < 2; ++s) {
                 circle(c2, j.hand[s][0], j.hand[s][1], 0.085, st.skin, p::INK, lw);
@@ -952,7 +975,10 @@ void drawDragon(cairo_t* cr, const FrameCtx& f, double w, double h) {
     }
     const Rgba scale = hex(0x2f8a78), belly = hex(0xe3c27a), membrane = hex(0xd98a2c);
     shadowUnder(cr, cx, h - f.kind.sortPoint + 12 - fallT * 6, 18 - fallT * 4, 4);
-    drawWithStatus(cr, f.variant, {cx - 30, 8, 60, h - 20}, f.index, [&](cairo_t* c) {
+    // The status overlay shrinks with the body as it spins down.
+    const double boxScale = 1 - fallT * 0.45, boxH = (h - 20) * boxScale, boxCy = 8 + (h - 20) / 2;
+    drawWithStatus(cr, f.variant, {cx - 30 * boxScale, boxCy - boxH / 2, 60 * boxScale, boxH}, f.index,
+                   [&](cairo_t* c) {
         cairo_save(c);
         cairo_translate(c, cx, cy);
         if (fallT > 0) {
@@ -1069,7 +1095,7 @@ void drawDarkBoss(cairo_t* cr, std::string_view seq, int i, int n, double w, dou
     }
     HumanStyle st;
     st.skin = hex(0x0c0714);
-    st.limb = hex(0x241432);
+    st.limb = hex(0x3e2658);
     st.torso = hex(0x2e1a42);
     st.torsoDark = hex(0x0e0618);
     st.accent = hex(0xc78cff);
@@ -1103,7 +1129,7 @@ void drawDarkBoss(cairo_t* cr, std::string_view seq, int i, int n, double w, dou
             const double len = 0.55;
             const double tx = ax - std::sin(ang) * len * 0.7, ty = ay + std::cos(ang) * len * 0.7;
             const double bx = ax + std::sin(ang) * len * 0.3, by = ay - std::cos(ang) * len * 0.3;
-            capsule(c2, bx, by, tx, ty, 0.035, hex(0x3a2410), p::INK, lw);
+            capsule(c2, bx, by, tx, ty, 0.04, hex(0x6a4424), p::INK, lw);
             const double cg = std::max(charge, 0.25);
             glow(c2, tx, ty, 0.08 + 0.22 * cg, hex(0xb070ff, 0.5 + 0.5 * cg));
             polygonPath(c2, {{tx, ty - 0.07}, {tx + 0.04, ty}, {tx, ty + 0.07}, {tx - 0.04, ty}});

@@ -80,27 +80,55 @@ void castle(cairo_t* cr, double cx, double baseY, double s, const Rgba& c, const
 }
 
 void grassField(cairo_t* cr, double w, double h) {
+    // The trodden road down the middle where the enemies come: its centre line wanders gently.
+    const auto roadCentre = [w](double v) { return w / 2 + 18 * std::sin(v * 0.012) + 6 * std::sin(v * 0.031 + 1); };
+    const double halfWidth = 52;
     texturedRect(cr, 0, 0, w, h, [=](double u, double v) {
         const double n = fractalNoise(u, v, 40, 11, 4);
+        const double patches = fractalNoise(u, v, 90, 15, 2);
         const double blades = fractalNoise(u * 3, v * 0.9, 6, 12, 2);
-        // A trodden dirt road down the middle where the enemies come.
-        const double road = std::exp(-std::pow((u - w / 2 - 18 * std::sin(v * 0.012)) / 70, 2));
-        const double dirt = std::clamp(road * (0.7 + 0.5 * fractalNoise(u, v, 18, 13, 3)) - 0.25, 0.0, 1.0);
-        const double shade = 0.75 + 0.25 * (v / h);
-        PixelColor grass{(0.28 + 0.12 * n + 0.06 * blades) * shade, (0.46 + 0.16 * n + 0.1 * blades) * shade,
-                         (0.18 + 0.06 * n) * shade};
-        PixelColor soil{0.48 + 0.1 * n, 0.38 + 0.08 * n, 0.24 + 0.05 * n};
+        const double d = u - roadCentre(v);
+        const double edge = std::fabs(d) + (fractalNoise(u, v, 14, 13, 3) - 0.5) * 22;
+        const double dirt = 1 - std::clamp((edge - (halfWidth - 6)) / 10, 0.0, 1.0);
+        // Worn, yellowed grass along the verges.
+        const double verge = std::clamp(1 - std::fabs(edge - halfWidth - 6) / 16, 0.0, 1.0) * (1 - dirt);
+        const double shade = (0.75 + 0.25 * (v / h)) * (0.86 + 0.24 * patches);
+        PixelColor grass{(0.27 + 0.12 * n + 0.07 * blades + 0.1 * verge) * shade,
+                         (0.47 + 0.16 * n + 0.11 * blades) * shade, (0.17 + 0.06 * n) * shade};
+        // Two wheel ruts and a lighter crown between them.
+        const double rut = std::exp(-std::pow((std::fabs(d) - 20) / 4.5, 2));
+        const double crown = std::exp(-std::pow(d / 9, 2));
+        const double grit = fractalNoise(u * 2, v * 2, 5, 17, 2);
+        const double soilLight = 1 - 0.22 * rut + 0.06 * crown + 0.1 * (grit - 0.5);
+        PixelColor soil{(0.5 + 0.1 * n) * soilLight, (0.39 + 0.08 * n) * soilLight, (0.24 + 0.05 * n) * soilLight};
         return PixelColor{grass.r + (soil.r - grass.r) * dirt, grass.g + (soil.g - grass.g) * dirt,
                           grass.b + (soil.b - grass.b) * dirt};
     });
     Random r(14);
+    // Pebbles on the road, stones and grass tufts in the field.
+    for (int k = 0; k < 70; ++k) {
+        const double y = r.range(0, h), x = roadCentre(y) + r.range(-halfWidth + 8, halfWidth - 8);
+        ellipse(cr, x, y, r.range(0.8, 2.0), r.range(0.6, 1.4), hex(0x9a8c74, 0.85), hex(0x3e3224, 0.5), 0.4);
+    }
     for (int k = 0; k < 40; ++k) {
         const double x = r.range(0, w), y = r.range(0, h);
-        if (std::fabs(x - w / 2) < 60) continue;
+        if (std::fabs(x - roadCentre(y)) < halfWidth + 10) continue;
         ellipse(cr, x, y, r.range(2, 5), r.range(1.5, 3), hex(0x8a8a80, 0.8), hex(0x4a4a44, 0.6), 0.6);
+    }
+    for (int k = 0; k < 260; ++k) {
+        const double y = r.range(0, h);
+        // Denser along the verges, where the road meets the grass.
+        const bool verge = k % 2 == 0;
+        const double side = r.next() < 0.5 ? -1 : 1;
+        const double x = verge ? roadCentre(y) + side * (halfWidth + r.range(-2, 10)) : r.range(0, w);
+        if (!verge && std::fabs(x - roadCentre(y)) < halfWidth + 4) continue;
+        const Rgba blade = r.next() < 0.5 ? hex(0x2f5a1c, 0.9) : hex(0x7fae4a, 0.9);
+        for (int b = -1; b <= 1; ++b)
+            line(cr, x + b * 1.2, y, x + b * 2.2 + r.range(-0.6, 0.6), y - r.range(3, 5.5), 0.7, blade);
     }
     for (int k = 0; k < 60; ++k) {
         const double x = r.range(0, w), y = r.range(0, h);
+        if (std::fabs(x - roadCentre(y)) < halfWidth) continue;
         circle(cr, x, y, 1.2, k % 3 ? hex(0xf2e86a, 0.8) : hex(0xe8e8f0, 0.8));
     }
     // Dark edges draw the eye to the middle.
