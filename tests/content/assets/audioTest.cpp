@@ -1,10 +1,12 @@
 // Every sound effect and music stream decodes through the mixer, is audible and does not clip.
 #include "assetFiles.hpp"
 
+#include "game/foundation/media.hpp"
 #include "tools/assetgen/catalogue.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +19,9 @@ using assettest::assetDir;
 
 namespace {
 
-// Loading order of the 54 effects and the 6 streams.
-const std::vector<std::string> EFFECTS = {
-    "bow_release", "thunder", "fireball_flyover", "gold_drop", "gold_pickup", "poison_sound", "ice_sound",
-    "achievement_earned", "fanfare", "enter_shop", "menu_click", "fireball-hit", "missile_hit", "fireball_hit",
-    "toggle", "ice_rock_drop", "creature_death", "creature_attack", "creature_walk", "skeleton_death",
-    "skeleton_attack", "devil_death", "devil_attack", "dragon_death", "dark_boss_death", "dark_boss_attack",
-    "dark_boss_charge", "worm_death", "worm_attack", "knight_death", "knight_attack", "tap", "chime",
-    "runner_death", "ice_monster_death", "ice_monster_attack", "fence_stage_1", "fence_stage_2",
-    "entanglement_stage_1", "entanglement_stage_2", "wall_stage_1", "wall_stage_2", "wall_with_damage_stage_1",
-    "wall_with_damage_stage_2", "chain_lightning", "dark_boss_walk", "blaze", "freeze", "superspell_ice_flyby",
-    "superspell_ice_poison_hit", "superspell_fire", "wall_repair", "hammer_fall", "speed_up"};
-const std::vector<std::string> STREAMS = {"shop", "main_menu", "win", "single_game_over", "war_1", "war_2"};
+// What the game loads, in its loading order: the generator must write exactly these.
+const std::vector<std::string>& EFFECTS = velmar::soundNames();
+const std::vector<std::string>& STREAMS = velmar::musicNames();
 
 class Mixer : public ::testing::Test {
 protected:

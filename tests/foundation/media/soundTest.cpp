@@ -179,7 +179,13 @@ TEST_F(SoundTest, MusicPlaysWithItsOptionsOnlyWhileMusicIsOn) {
 }
 
 TEST_F(SoundTest, LoadersFollowTheNameLists) {
-    EXPECT_EQ(soundNames().size(), 54u);
+    ASSERT_EQ(soundNames().size(), 54u);
+    // Spot checks of the loading order (the asset tests check the generator against these lists).
+    EXPECT_EQ(soundNames().front(), "bow_release");
+    EXPECT_EQ(soundNames()[11], "fireball-hit");
+    EXPECT_EQ(soundNames()[13], "fireball_hit");
+    EXPECT_EQ(soundNames().back(), "speed_up");
+    EXPECT_EQ(musicNames(), (std::vector<std::string>{"shop", "main_menu", "win", "single_game_over", "war_1", "war_2"}));
     EXPECT_EQ(VELMAR.sounds.count("fireball-hit") + VELMAR.sounds.count("fireball_hit"), 2u);
     EXPECT_EQ(VELMAR.musics.size(), 6u);
     EXPECT_EQ(levelMusic, (std::vector<std::string>{"war_1", "war_2"}));
