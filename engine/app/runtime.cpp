@@ -100,12 +100,12 @@ void Runtime::step() {
 
     // Input and system events.
     pollSdl();
-    inputHooks_.dispatch();
+    hooks_.runInputHooks();
     safePoint();
 
     // Work handed over from other threads, and the services' completions.
     mainQueue_.drain();
-    pollHooks_.dispatch();
+    hooks_.runPollHooks();
     safePoint();
 
     if (isSuspended()) return;
@@ -120,9 +120,9 @@ void Runtime::step() {
     safePoint();
     spriteAnimator_->update(now);
     safePoint();
-    enterFrame_.dispatch(event);
+    hooks_.runEnterFrame(event);
     safePoint();
-    if (particlesHook_) particlesHook_(event);
+    hooks_.runParticles(event);
     safePoint();
     if (renderer_) {
         renderer_->render(*stage_);

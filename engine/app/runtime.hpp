@@ -7,6 +7,7 @@
 // engine's time stands still.
 
 #include "engine/core/clock.hpp"
+#include "engine/core/frameHooks.hpp"
 #include "engine/core/listeners.hpp"
 #include "engine/core/mainQueue.hpp"
 #include "engine/core/pausableClock.hpp"
@@ -41,15 +42,9 @@ struct RuntimeSettings {
     std::optional<std::uint32_t> seed;
 };
 
-struct FrameEvent {
-    std::uint64_t frame = 0; // 1 for the first frame
-    double timeMs = 0.0;     // engine time
-    double deltaMs = 0.0;    // since the previous frame
-};
-
 class Runtime {
 public:
-    using FrameListener = std::function<void(const FrameEvent&)>;
+    using FrameListener = engine::FrameListener;
 
     // The renderer is made by the caller (see makeRuntime in launcher.hpp for the usual one).
     Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer);
@@ -84,17 +79,19 @@ public:
     // The visible rectangle in content units, as the renderer worked it out at creation.
     Rect visibleContentRect() const { return renderer_->visibleContentRect(); }
 
+    // The per-frame hooks, for services that need no more of the runtime than them.
+    FrameHooks& frameHooks() { return hooks_; }
     // Per-frame ("enterFrame") listeners; safe to add and remove from inside a listener.
-    ListenerId addEnterFrame(FrameListener listener) { return enterFrame_.add(std::move(listener)); }
-    void removeEnterFrame(ListenerId id) { enterFrame_.remove(id); }
+    ListenerId addEnterFrame(FrameListener listener) { return hooks_.addEnterFrame(std::move(listener)); }
+    void removeEnterFrame(ListenerId id) { hooks_.removeEnterFrame(id); }
     // Called every frame after the main queue (services poll their completions here).
-    ListenerId addPollHook(std::function<void()> hook) { return pollHooks_.add(std::move(hook)); }
-    void removePollHook(ListenerId id) { pollHooks_.remove(id); }
+    ListenerId addPollHook(std::function<void()> hook) { return hooks_.addPollHook(std::move(hook)); }
+    void removePollHook(ListenerId id) { hooks_.removePollHook(id); }
     // Called every frame at the start of the input phase (replays feed their events here).
-    ListenerId addInputHook(std::function<void()> hook) { return inputHooks_.add(std::move(hook)); }
-    void removeInputHook(ListenerId id) { inputHooks_.remove(id); }
+    ListenerId addInputHook(std::function<void()> hook) { return hooks_.addInputHook(std::move(hook)); }
+    void removeInputHook(ListenerId id) { hooks_.removeInputHook(id); }
     // The particle system's per-frame update, after the enterFrame listeners.
-    void setParticlesHook(FrameListener hook) { particlesHook_ = std::move(hook); }
+    void setParticlesHook(FrameListener hook) { hooks_.setParticlesHook(std::move(hook)); }
 
     // Handles one input event now, as the input phase does, then runs the scene changes it asked for.
     // Answers whether it was claimed (a touch or key) or delivered (suspend, resume).
@@ -134,10 +131,7 @@ private:
     AppEvents events_;
     TouchManager touch_;
     SceneManager scenes_;
-    ListenerList<const FrameEvent&> enterFrame_;
-    ListenerList<> pollHooks_;
-    ListenerList<> inputHooks_;
-    FrameListener particlesHook_;
+    FrameHooks hooks_;
     std::shared_ptr<SpriteAnimator> spriteAnimator_ = std::make_shared<SpriteAnimator>();
     std::unique_ptr<SdlInput> sdlInput_;
     std::unique_ptr<LifecycleFilter> lifecycleFilter_;

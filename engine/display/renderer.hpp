@@ -23,7 +23,7 @@ struct RenderSettings {
     // Output size in pixels (the window's first size, or the surface's size).
     int outputWidth = 640;
     int outputHeight = 960;
-    std::string title = "Velmar";
+    std::string title{}; // the window's title; the program names itself
     bool resizable = true;
     // Image-set scale: 1, or 1.5 with the "-hdpi" files.
     float imageScale = 1.0f;

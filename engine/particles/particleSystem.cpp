@@ -48,13 +48,13 @@ ParticleSystem::~ParticleSystem() {
     }
 }
 
-void ParticleSystem::startAutoUpdate(Runtime& runtime) {
-    runtime.setParticlesHook([weak = weak_from_this()](const FrameEvent& event) {
+void ParticleSystem::startAutoUpdate(FrameHooks& frames) {
+    frames.setParticlesHook([weak = weak_from_this()](const FrameEvent& event) {
         if (const auto self = weak.lock()) self->update(event.deltaMs);
     });
 }
 
-void ParticleSystem::stopAutoUpdate(Runtime& runtime) { runtime.setParticlesHook({}); }
+void ParticleSystem::stopAutoUpdate(FrameHooks& frames) { frames.setParticlesHook({}); }
 
 // --- types ---
 

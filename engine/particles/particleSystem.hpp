@@ -5,7 +5,7 @@
 // The system keeps its own time, which moves by the frame time once per frame (the runtime's
 // particles hook) and stands still while the system is frozen. Unknown names do nothing.
 
-#include "engine/app/runtime.hpp"
+#include "engine/core/frameHooks.hpp"
 #include "engine/core/random.hpp"
 #include "engine/display/displayObject.hpp"
 #include "engine/particles/particleLayer.hpp"
@@ -78,8 +78,8 @@ public:
 
     void setSoundPlayer(SoundPlayer soundPlayer) { soundPlayer_ = std::move(soundPlayer); }
     // The per-frame update through the runtime's particles hook (it holds the system weakly).
-    void startAutoUpdate(Runtime& runtime);
-    static void stopAutoUpdate(Runtime& runtime);
+    void startAutoUpdate(FrameHooks& frames);
+    static void stopAutoUpdate(FrameHooks& frames);
     // Moves time on by `deltaMs` (nothing while frozen): ages, moves and ends particles, emits new ones,
     // plays and ends emitter sounds, then tells the death listeners.
     void update(double deltaMs);

@@ -95,6 +95,7 @@ struct Database::Impl {
 
     // Opens and checks a file; Ready leaves the database prepared.
     OpenOutcome openFile(const std::filesystem::path& file, bool create, std::string& why);
+    int busyTimeoutMs = DatabaseSettings{}.busyTimeoutMs;
 
     // Finalizes every statement, then closes the connection.
     void close() {
@@ -198,10 +199,11 @@ std::shared_ptr<Database> Database::openInMemory() {
     return database;
 }
 
-std::shared_ptr<Database> Database::open(const std::filesystem::path& file) {
+std::shared_ptr<Database> Database::open(const std::filesystem::path& file, DatabaseSettings settings) {
     namespace fs = std::filesystem;
     std::shared_ptr<Database> database(new Database());
     Impl& impl = *database->impl_;
+    impl.busyTimeoutMs = settings.busyTimeoutMs;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
@@ -264,7 +266,7 @@ OpenOutcome Database::Impl::openFile(const std::filesystem::path& file, bool cre
         why = impl.db.openError();
         return OpenOutcome::Damaged;
     }
-    sqlite3_busy_timeout(impl.db.get(), 2000);
+    sqlite3_busy_timeout(impl.db.get(), impl.busyTimeoutMs);
     const auto busy = [&] {
         const int code = impl.db.errorCode() & 0xff;
         return code == SQLITE_BUSY || code == SQLITE_LOCKED;

@@ -75,12 +75,17 @@ private:
     std::map<Key, Value> values_;
 };
 
+struct DatabaseSettings {
+    // How long a read or write waits for another connection's lock before it fails.
+    int busyTimeoutMs = 2000;
+};
+
 // One database file holding every box.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (or creates) the file. A damaged or unreadable file is moved aside (never overwritten),
     // an ERROR line says where, and a fresh database starts. Never returns null.
-    static std::shared_ptr<Database> open(const std::filesystem::path& file);
+    static std::shared_ptr<Database> open(const std::filesystem::path& file, DatabaseSettings settings = {});
     // A database that lives only in memory (tests, or when no file can be made).
     static std::shared_ptr<Database> openInMemory();
     ~Database();

@@ -20,23 +20,23 @@ float easeOutQuad(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
 } // namespace
 
-std::shared_ptr<ScrollView> ScrollView::create(Runtime& runtime, ScrollViewSettings settings) {
-    auto view = std::make_shared<ScrollView>(runtime, std::move(settings));
+std::shared_ptr<ScrollView> ScrollView::create(ScrollViewServices services, ScrollViewSettings settings) {
+    auto view = std::make_shared<ScrollView>(services, std::move(settings));
     view->insert(view->background_);
     view->insert(view->content_);
     const std::weak_ptr<ScrollView> weak = view;
-    runtime.touch().registerTouch(view, [weak](const TouchEvent& event) {
+    services.touch.registerTouch(view, [weak](const TouchEvent& event) {
         const auto self = weak.lock();
         return self && self->onTouch(event);
     });
-    view->frameListener_ = runtime.addEnterFrame([weak](const FrameEvent&) {
+    view->frameListener_ = services.frames.addEnterFrame([weak](const FrameEvent&) {
         if (const auto self = weak.lock()) self->onFrame();
     });
     return view;
 }
 
-ScrollView::ScrollView(Runtime& runtime, ScrollViewSettings settings)
-    : runtime_(&runtime), settings_(std::move(settings)) {
+ScrollView::ScrollView(ScrollViewServices services, ScrollViewSettings settings)
+    : services_(services), settings_(std::move(settings)) {
     anchorX = 0.0f;
     anchorY = 0.0f;
     background_ = Rectangle::create(settings_.width, settings_.height);
@@ -53,7 +53,7 @@ ScrollView::ScrollView(Runtime& runtime, ScrollViewSettings settings)
 }
 
 void ScrollView::onRemoved() {
-    if (frameListener_ != 0 && runtime_) runtime_->removeEnterFrame(frameListener_);
+    if (frameListener_ != 0) services_.frames.removeEnterFrame(frameListener_);
     frameListener_ = 0;
     onComplete_ = {};
 }
@@ -102,7 +102,7 @@ bool ScrollView::onTouch(const TouchEvent& event) {
         positionAtTouch_ = position_;
         lastTouch_ = at;
         lastTouchMs_ = event.timeMs;
-        runtime_->touch().setFocus(shared_from_this(), event.id);
+        services_.touch.setFocus(shared_from_this(), event.id);
         notify(ScrollPhase::Began, at.x, at.y);
         return true;
     }
@@ -131,7 +131,7 @@ bool ScrollView::onTouch(const TouchEvent& event) {
     case TouchPhase::Cancelled: {
         if (!dragging_ || event.id != touchId_) return false;
         dragging_ = false;
-        runtime_->touch().releaseFocus(event.id);
+        services_.touch.releaseFocus(event.id);
         // A finger that rested before lifting throws nothing.
         if (event.timeMs - lastTouchMs_ > 100.0) velocity_ = {};
         const Vec2 inside = clamped(position_);
@@ -153,7 +153,7 @@ void ScrollView::startAnimation(Vec2 to, double timeMs, std::function<void()> on
     inertia_ = false;
     from_ = position_;
     to_ = to;
-    animationStart_ = runtime_->clock().nowMs();
+    animationStart_ = services_.clock.nowMs();
     animationMs_ = timeMs;
     animating_ = true;
     onComplete_ = std::move(onComplete);
@@ -177,7 +177,7 @@ void ScrollView::scrollToPosition(std::optional<float> x, std::optional<float> y
 void ScrollView::onFrame() {
     if (isRemoved()) return;
     if (inertia_) {
-        const float dt = static_cast<float>(runtime_->frameMs());
+        const float dt = static_cast<float>(services_.frameMs);
         Vec2 next{position_.x + velocity_.x * dt, position_.y + velocity_.y * dt};
         if (settings_.horizontalScrollDisabled) next.x = position_.x;
         if (settings_.verticalScrollDisabled) next.y = position_.y;
@@ -194,7 +194,7 @@ void ScrollView::onFrame() {
         }
     }
     if (animating_) {
-        const double elapsed = runtime_->clock().nowMs() - animationStart_;
+        const double elapsed = services_.clock.nowMs() - animationStart_;
         const float t = animationMs_ > 0.0 ? static_cast<float>(std::min(1.0, elapsed / animationMs_)) : 1.0f;
         const float e = easeOutQuad(t);
         place({from_.x + (to_.x - from_.x) * e, from_.y + (to_.y - from_.y) * e});

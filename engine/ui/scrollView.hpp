@@ -7,10 +7,12 @@
 // the view does not scroll. Content positions are the content's offset: (0, 0) at the start,
 // negative further on. Its animations run on the engine clock, outside any game timer registry.
 
-#include "engine/app/runtime.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/frameHooks.hpp"
 #include "engine/display/displayObject.hpp"
 #include "engine/display/mask.hpp"
 #include "engine/display/shapes.hpp"
+#include "engine/input/touch.hpp"
 
 #include <functional>
 #include <memory>
@@ -52,10 +54,18 @@ struct ScrollViewSettings {
     std::function<void(const ScrollEvent&)> listener{};
 };
 
+// What a scroll view uses of the frame loop; all of it outlives the views on its stage.
+struct ScrollViewServices {
+    TouchManager& touch;
+    FrameHooks& frames;
+    const Clock& clock;
+    double frameMs = 1000.0 / 30.0;
+};
+
 class ScrollView : public Group {
 public:
-    static std::shared_ptr<ScrollView> create(Runtime& runtime, ScrollViewSettings settings);
-    ScrollView(Runtime& runtime, ScrollViewSettings settings);
+    static std::shared_ptr<ScrollView> create(ScrollViewServices services, ScrollViewSettings settings);
+    ScrollView(ScrollViewServices services, ScrollViewSettings settings);
 
     // Items go into the content group.
     void insertContent(const std::shared_ptr<DisplayObject>& item) { content_->insert(item); }
@@ -97,7 +107,7 @@ private:
     Vec2 clamped(Vec2 p) const;
     void startAnimation(Vec2 to, double timeMs, std::function<void()> onComplete);
 
-    Runtime* runtime_; // outlives the views on its stage; only used while the view is on it
+    ScrollViewServices services_; // only used while the view is on the stage
     ScrollViewSettings settings_;
     std::shared_ptr<Rectangle> background_;
     std::shared_ptr<Group> content_;

@@ -30,7 +30,7 @@ std::shared_ptr<TextField> TextField::create(const std::shared_ptr<TextInput>& i
     field->label_->x = -s.width * 0.5f + 4.0f;
     field->insert(field->label_);
     if (input) {
-        input->runtime().touch().registerTouch(field, [weak = std::weak_ptr<TextField>(field)](const TouchEvent& e) {
+        input->touch().registerTouch(field, [weak = std::weak_ptr<TextField>(field)](const TouchEvent& e) {
             const auto self = weak.lock();
             if (!self) return false;
             if (e.phase == TouchPhase::Began) self->setKeyboardFocus(true);

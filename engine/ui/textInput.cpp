@@ -4,19 +4,19 @@
 
 namespace engine::ui {
 
-std::shared_ptr<TextInput> TextInput::create(Runtime& runtime) {
-    auto input = std::make_shared<TextInput>(runtime);
-    input->hook_ = runtime.addInputHook([weak = std::weak_ptr<TextInput>(input)] {
+std::shared_ptr<TextInput> TextInput::create(FrameHooks& frames, TouchManager& touch) {
+    auto input = std::make_shared<TextInput>(frames, touch);
+    input->hook_ = frames.addInputHook([weak = std::weak_ptr<TextInput>(input)] {
         if (const auto self = weak.lock()) self->drain();
     });
     return input;
 }
 
-TextInput::TextInput(Runtime& runtime) : runtime_(runtime) { SDL_AddEventWatch(&TextInput::watch, this); }
+TextInput::TextInput(FrameHooks& frames, TouchManager& touch) : frames_(frames), touch_(touch) { SDL_AddEventWatch(&TextInput::watch, this); }
 
 TextInput::~TextInput() {
     SDL_DelEventWatch(&TextInput::watch, this);
-    if (hook_ != 0) runtime_.removeInputHook(hook_);
+    if (hook_ != 0) frames_.removeInputHook(hook_);
     if (!focus_.expired()) SDL_StopTextInput();
 }
 

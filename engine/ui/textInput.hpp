@@ -4,7 +4,8 @@
 // the one text field that has the keyboard focus. SDL's text input is on only while a field has it.
 // Tests and replays hand events over directly with deliver().
 
-#include "engine/app/runtime.hpp"
+#include "engine/core/frameHooks.hpp"
+#include "engine/input/touch.hpp"
 
 #include <SDL.h>
 
@@ -27,9 +28,10 @@ struct TextInputEvent {
 
 class TextInput : public std::enable_shared_from_this<TextInput> {
 public:
-    // Must be dropped before the runtime.
-    static std::shared_ptr<TextInput> create(Runtime& runtime);
-    explicit TextInput(Runtime& runtime);
+    // Reads the keyboard in the input hooks of `frames`; its fields take touches from `touch`.
+    // Must be dropped before both.
+    static std::shared_ptr<TextInput> create(FrameHooks& frames, TouchManager& touch);
+    TextInput(FrameHooks& frames, TouchManager& touch);
     ~TextInput();
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
@@ -46,13 +48,14 @@ public:
     // Takes the focus from the field without telling it (the field is going away).
     void dropFocus(const TextField& field);
     std::shared_ptr<TextField> focus() const { return focus_.lock(); }
-    Runtime& runtime() { return runtime_; }
+    TouchManager& touch() { return touch_; }
 
 private:
     static int SDLCALL watch(void* self, SDL_Event* event);
     void drain();
 
-    Runtime& runtime_;
+    FrameHooks& frames_;
+    TouchManager& touch_;
     ListenerId hook_ = 0;
     std::weak_ptr<TextField> focus_;
     std::mutex mutex_;

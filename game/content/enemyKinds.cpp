@@ -4,51 +4,64 @@
 
 namespace velmar {
 
-namespace {
-
-EnemyKind kind(std::string name, int af, double at, int df, double dt, int mf, double mt, double speed,
-               double width, double pBarPos, int hitFrame, double sortPoint, std::vector<HitRect> rect,
-               std::optional<double> range = std::nullopt, std::optional<std::string> projectile = std::nullopt,
-               bool multisprite = false) {
-    EnemyKind k;
-    k.name = std::move(name);
-    k.attackFrames = af;
-    k.attackTime = at;
-    k.deathFrames = df;
-    k.deathTime = dt;
-    k.movementFrames = mf;
-    k.movementTime = mt;
-    k.speed = speed;
-    k.width = width;
-    k.pBarPos = pBarPos;
-    k.hitFrame = hitFrame;
-    k.sortPoint = sortPoint;
-    k.rect = std::move(rect);
-    k.range = range;
-    k.rangedAttackAnimation = std::move(projectile);
-    k.multisprite = multisprite;
-    return k;
-}
-
-} // namespace
-
 const std::vector<EnemyKind>& enemyKinds() {
     static const std::vector<EnemyKind> kinds{
-        kind("skeleton", 8, 400, 7, 300, 14, 800, 0.028, 30, 56, 7, 10,
-             {{-0.27, 0.41, 0.52, 0.71}, {-0.43, 0.23, 0.84, 0.29}}),
-        kind("knight", 10, 400, 14, 800, 12, 800, 0.028, 48, 17, 7, 11,
-             {{-0.2, 0.25, 0.41, 0.48}, {-0.43, 0.15, 0.85, 0.26}}),
-        kind("worm", 5, 800, 9, 800, 10, 800, 0.02, 40, 58, 4, 4,
-             {{-0.42, 0.09, 0.86, 0.32}, {-0.22, 0.47, 0.46, 0.89}}, 350, "missile"),
-        kind("devil", 11, 400, 9, 500, 12, 800, 0.025, 30, 28, 10, 15,
-             {{-0.16, 0.27, 0.32, 0.55}, {-0.32, 0.2, 0.62, 0.26}}, 300, "fireball"),
-        kind("ice_monster", 5, 800, 8, 800, 8, 800, 0.023, 40, 49, 4, 11,
-             {{-0.13, 0.39, 0.27, 0.61}, {-0.32, 0.26, 0.7, 0.34}}),
-        kind("runner", 12, 700, 11, 700, 4, 400, 0.04, 40, 23, 7, 16, {{-0.24, 0.2, 0.48, 0.36}}),
-        kind("creature", 15, 800, 21, 1100, 19, 1900, 0.013, 80, 108, 10, 19,
-             {{-0.23, 0.32, 0.45, 0.47}, {-0.48, 0.06, 0.25, 0.46}, {0.23, 0.05, 0.25, 0.46}}, 400, std::nullopt,
-             true),
-        kind("dragon", 3, 100, 13, 1100, 12, 800, 0.03, 74, 82, 1, 31, {{-0.47, 0.4, 0.94, 0.43}}),
+        {.name = "skeleton",
+         .attackFrames = 8, .attackTime = 400,
+         .deathFrames = 7, .deathTime = 300,
+         .movementFrames = 14, .movementTime = 800,
+         .speed = 0.028, .width = 30, .pBarPos = 56, .hitFrame = 7,
+         .rect = {{-0.27, 0.41, 0.52, 0.71}, {-0.43, 0.23, 0.84, 0.29}},
+         .sortPoint = 10},
+        {.name = "knight",
+         .attackFrames = 10, .attackTime = 400,
+         .deathFrames = 14, .deathTime = 800,
+         .movementFrames = 12, .movementTime = 800,
+         .speed = 0.028, .width = 48, .pBarPos = 17, .hitFrame = 7,
+         .rect = {{-0.2, 0.25, 0.41, 0.48}, {-0.43, 0.15, 0.85, 0.26}},
+         .sortPoint = 11},
+        {.name = "worm",
+         .attackFrames = 5, .attackTime = 800,
+         .deathFrames = 9, .deathTime = 800,
+         .movementFrames = 10, .movementTime = 800,
+         .speed = 0.02, .width = 40, .pBarPos = 58, .hitFrame = 4,
+         .rect = {{-0.42, 0.09, 0.86, 0.32}, {-0.22, 0.47, 0.46, 0.89}},
+         .sortPoint = 4, .range = 350, .rangedAttackAnimation = "missile"},
+        {.name = "devil",
+         .attackFrames = 11, .attackTime = 400,
+         .deathFrames = 9, .deathTime = 500,
+         .movementFrames = 12, .movementTime = 800,
+         .speed = 0.025, .width = 30, .pBarPos = 28, .hitFrame = 10,
+         .rect = {{-0.16, 0.27, 0.32, 0.55}, {-0.32, 0.2, 0.62, 0.26}},
+         .sortPoint = 15, .range = 300, .rangedAttackAnimation = "fireball"},
+        {.name = "ice_monster",
+         .attackFrames = 5, .attackTime = 800,
+         .deathFrames = 8, .deathTime = 800,
+         .movementFrames = 8, .movementTime = 800,
+         .speed = 0.023, .width = 40, .pBarPos = 49, .hitFrame = 4,
+         .rect = {{-0.13, 0.39, 0.27, 0.61}, {-0.32, 0.26, 0.7, 0.34}},
+         .sortPoint = 11},
+        {.name = "runner",
+         .attackFrames = 12, .attackTime = 700,
+         .deathFrames = 11, .deathTime = 700,
+         .movementFrames = 4, .movementTime = 400,
+         .speed = 0.04, .width = 40, .pBarPos = 23, .hitFrame = 7,
+         .rect = {{-0.24, 0.2, 0.48, 0.36}},
+         .sortPoint = 16},
+        {.name = "creature",
+         .attackFrames = 15, .attackTime = 800,
+         .deathFrames = 21, .deathTime = 1100,
+         .movementFrames = 19, .movementTime = 1900,
+         .speed = 0.013, .width = 80, .pBarPos = 108, .hitFrame = 10,
+         .rect = {{-0.23, 0.32, 0.45, 0.47}, {-0.48, 0.06, 0.25, 0.46}, {0.23, 0.05, 0.25, 0.46}},
+         .sortPoint = 19, .range = 400, .multisprite = true},
+        {.name = "dragon",
+         .attackFrames = 3, .attackTime = 100,
+         .deathFrames = 13, .deathTime = 1100,
+         .movementFrames = 12, .movementTime = 800,
+         .speed = 0.03, .width = 74, .pBarPos = 82, .hitFrame = 1,
+         .rect = {{-0.47, 0.4, 0.94, 0.43}},
+         .sortPoint = 31},
     };
     return kinds;
 }

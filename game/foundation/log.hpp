@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <cstddef>
+
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -49,8 +52,12 @@ public:
 
     // Prints a message that was built elsewhere (the engine's modules) when its level is on.
     bool forward(const engine::log::Message& message) const {
+        count(message.level);
         return enabled(message.level) && logger_.write(message.level, message.text, message.where);
     }
+    // The errors reported since the start (or the last reset), printed or not: a strict run fails on any.
+    std::size_t errorCount() const { return errors_.load(); }
+    void resetErrorCount() { errors_ = 0; }
     // Whether a message of this level would print now.
     static bool enabled(Level level);
     // Builds the line for a message from the pattern (exposed for tests).
@@ -62,12 +69,18 @@ public:
 private:
     template <typename... Args>
     void emit(Level level, std::source_location where, fmt::format_string<Args...> format, Args&&... args) const {
+        count(level);
         if (!enabled(level)) return;
         logger_.write(level, fmt::format(format, std::forward<Args>(args)...), where);
     }
 
+    void count(Level level) const {
+        if (level == Level::Error || level == Level::Fatal) ++errors_;
+    }
+
     std::string pattern_;
     engine::log::Logger logger_;
+    mutable std::atomic<std::size_t> errors_{0};
 };
 
 // The game's logger.

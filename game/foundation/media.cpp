@@ -156,7 +156,7 @@ void installMedia(engine::Runtime& runtime, engine::audio::AudioService* audio) 
     platform.animator = runtime.spriteAnimator();
     platform.audio = audio;
     platform.events = &runtime.events();
-    platform.textInput = engine::ui::TextInput::create(runtime);
+    platform.textInput = engine::ui::TextInput::create(runtime.frameHooks(), runtime.touch());
     installMedia(std::move(platform));
     auto& state = installed();
     state.runtime = &runtime;

@@ -47,7 +47,7 @@ PlatformServices::~PlatformServices() {
     uninstallAdvertGate();
     uninstallRateThisApp();
     for (const auto id : pollHooks_) runtime_.removePollHook(id);
-    engine::particles::ParticleSystem::stopAutoUpdate(runtime_);
+    engine::particles::ParticleSystem::stopAutoUpdate(runtime_.frameHooks());
     particles_->cleanUp();
     soundsRemove();
     musicRemove();
@@ -86,7 +86,7 @@ engine::particles::SoundStop PlatformServices::playEmitterSound(const engine::pa
 
 void PlatformServices::fillHooks(StartupHooks& hooks) {
     hooks.loadSheets = [] { loadSheets(); };
-    hooks.startParticles = [this] { particles_->startAutoUpdate(runtime_); };
+    hooks.startParticles = [this] { particles_->startAutoUpdate(runtime_.frameHooks()); };
     hooks.startAdSession = [this](const std::string& appId) {
         if (!adverts_.startSession(appId)) log.info("No advert session: no application id is set");
     };

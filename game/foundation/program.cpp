@@ -21,15 +21,19 @@ namespace velmar {
 
 std::string velmarUsage() {
     return engine::usageText("velmar") + "  --dump-state FILE     at exit, write the scene, popup, stats, options and "
-                                         "run-time props as JSON\n";
+                                         "run-time props as JSON\n"
+                                         "  --strict              any ERROR (printed or switched off) makes the exit status non-zero\n";
 }
 
 int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     // Our own option first; the rest is the engine's.
     std::optional<std::filesystem::path> dumpFile;
+    bool strict = false;
     std::vector<std::string_view> engineArgs;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--dump-state") {
+        if (args[i] == "--strict") {
+            strict = true;
+        } else if (args[i] == "--dump-state") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 std::fprintf(stderr, "velmar: --dump-state needs a file name\n%s", velmarUsage().c_str());
                 return 2;
@@ -50,7 +54,8 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
         return 0;
     }
 
-    // What the engine reports goes into the game's log, under the same switches.
+    // What the engine reports goes into the game's log, under the same switches; --strict counts from here.
+    log.resetErrorCount();
     engine::log::setEngineAppender([](const engine::log::Message& m) { return log.forward(m); });
 
     // Storage first: the configuration reads the box "options".
@@ -83,6 +88,10 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     tnt.cancelAllTransitions();
     tnt.cleanTimersAndTransitions();
     tnt.detach();
+    if (strict && log.errorCount() > 0 && status == 0) {
+        std::fprintf(stderr, "velmar: --strict: %zu ERROR line(s)\n", log.errorCount());
+        status = 1;
+    }
     return status;
 }
 

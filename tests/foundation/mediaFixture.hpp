@@ -13,6 +13,7 @@
 #include "engine/audio/silentAudio.hpp"
 #include "engine/display/assetStore.hpp"
 #include "engine/testing/harness.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,6 @@ protected:
     }
 
     void SetUp() override {
-        log.setAppender([this](const engine::log::Message& m) { lines.push_back(log.line(m));
-            return true;
-        });
         VELMAR.debug = false;
         VELMAR.error = true;
         assets = std::make_shared<engine::AssetStore>(gameAssetSettings());
@@ -74,7 +72,6 @@ protected:
         uninstallMedia();
         tnt.detach();
         useGameAssets(nullptr);
-        log.resetAppender();
     }
 
     // The error lines that contain `text`.
@@ -106,7 +103,8 @@ protected:
     engine::Harness harness;
     std::unique_ptr<engine::audio::SilentAudio> audio;
     std::shared_ptr<engine::AssetStore> assets;
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 } // namespace velmar::testing

@@ -7,6 +7,7 @@
 #include "game/foundation/velmar.hpp"
 
 #include "engine/storage/storage.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -41,6 +42,9 @@ private:
 
 class PersistenceTest : public ::testing::Test {
 protected:
+    // A held lock fails a save after this short wait, not the game's two seconds.
+    static constexpr engine::storage::DatabaseSettings quickLock{.busyTimeoutMs = 20};
+
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
@@ -49,16 +53,11 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         file = folder / "velmar.db";
-        useStorageDatabase(engine::storage::Database::open(file));
+        useStorageDatabase(engine::storage::Database::open(file, quickLock));
         VELMAR = {};
-        log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(log.line(m));
-            return true;
-        });
     }
 
     void TearDown() override {
-        log.resetAppender();
         useStorageDatabase(nullptr);
         VELMAR = {};
         std::error_code ignored;
@@ -68,7 +67,7 @@ protected:
     // The application ends and starts again: only what reached the file is left.
     void restart() {
         useStorageDatabase(nullptr);
-        useStorageDatabase(engine::storage::Database::open(file));
+        useStorageDatabase(engine::storage::Database::open(file, quickLock));
     }
 
     // Whether an ERROR line containing the text was logged.
@@ -86,7 +85,8 @@ protected:
 
     std::filesystem::path folder;
     std::filesystem::path file;
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 } // namespace velmar::testing

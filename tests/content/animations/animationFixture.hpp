@@ -12,6 +12,7 @@
 #include "game/foundation/gameAssets.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/tnt.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
@@ -79,17 +80,12 @@ protected:
         useGameAssets(std::make_shared<engine::AssetStore>(settings));
         setSheetDescriptionFolder(folder);
         tnt.attach(timers, tweens);
-        log.setAppender([this](const engine::log::Message& m) {
-            if (m.level == engine::log::Level::Error) errors.emplace_back(m.text);
-            return true;
-        });
         writeAll();
     }
 
     void TearDown() override {
         tnt.cancelAllTimers();
         tnt.detach();
-        log.resetAppender();
         forgetSheetDescriptions();
         fs::remove_all(folder);
     }
@@ -205,7 +201,8 @@ protected:
     engine::ManualClock clock;
     engine::TimerService timers;
     engine::TweenService tweens;
-    std::vector<std::string> errors;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& errors = capture.errors;
 };
 
 } // namespace velmar::testing

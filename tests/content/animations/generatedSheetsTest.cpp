@@ -9,6 +9,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/timers.hpp"
 #include "engine/core/tweens.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,8 @@ TEST(GeneratedSheets, LoadWithoutFaults) {
     engine::TimerService timers(clock);
     engine::TweenService tweens(clock);
     tnt.attach(timers, tweens);
-    std::vector<std::string> errors;
-    log.setAppender([&](const engine::log::Message& m) {
-        if (m.level == engine::log::Level::Error) errors.emplace_back(m.text);
-        return true;
-    });
+    testsupport::GameLogCapture capture;
+    const std::vector<std::string>& errors = capture.errors;
 
     AnimationsLoader loader;
     int calls = 0;
@@ -56,7 +54,6 @@ TEST(GeneratedSheets, LoadWithoutFaults) {
 
     tnt.cancelAllTimers();
     tnt.detach();
-    log.resetAppender();
     forgetSheetDescriptions();
 }
 

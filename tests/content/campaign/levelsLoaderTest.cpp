@@ -2,6 +2,7 @@
 #include "game/content/enemyKinds.hpp"
 #include "game/content/levelsLoader.hpp"
 #include "game/foundation/log.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -221,12 +222,12 @@ TEST_P(CampaignFaults, AreReportedAndMended) {
     Fixture fixture;
     c.breakIt(fixture);
     std::vector<std::string> lines;
-    velmar::log.setAppender([&](const engine::log::Message& m) {
-        lines.push_back(velmar::log.line(m));
-        return true;
-    });
-    const auto campaign = loader::load(fixture.write(c.name));
-    velmar::log.resetAppender();
+    const auto campaign = [&] {
+        testsupport::GameLogCapture capture;
+        auto loaded = loader::load(fixture.write(c.name));
+        lines = capture.lines;
+        return loaded;
+    }();
 
     ASSERT_FALSE(campaign.errors.empty());
     EXPECT_TRUE(mentions(campaign.errors, c.file, c.field)) << campaign.errors.front();

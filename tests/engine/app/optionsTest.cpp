@@ -2,6 +2,7 @@
 #include "engine/app/options.hpp"
 #include "engine/testing/harness.hpp"
 #include "fakeRenderer.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -85,18 +86,14 @@ TEST(ProgramOptions, HeadlessPicksTheRendererByScreenshots) {
 
 struct RunProgramTest : ::testing::Test {
     std::shared_ptr<enginetest::RenderLog> renders = std::make_shared<enginetest::RenderLog>();
-    std::vector<std::string> errors;
+    testsupport::EngineLogCapture capture;
+    std::vector<std::string>& errors = capture.texts;
     std::unique_ptr<engine::Harness> harness;
 
     void make(bool canWrite = true) {
         harness = std::make_unique<engine::Harness>(engine::HarnessSettings{},
                                                     std::make_unique<enginetest::FakeRenderer>(renders, canWrite));
-        engine::log::setEngineAppender([this](const engine::log::Message& m) {
-            errors.emplace_back(m.text);
-            return true;
-        });
     }
-    ~RunProgramTest() override { engine::log::resetEngineAppender(); }
 };
 
 TEST_F(RunProgramTest, StopsAfterTheFramesAndWritesScreenshotsWhenDue) {

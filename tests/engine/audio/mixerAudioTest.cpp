@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audioLog.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -50,10 +51,6 @@ protected:
         std::filesystem::create_directories(folder);
         writeSilentWav(folder / "short.wav", 10);
         writeSilentWav(folder / "long.wav", 3000);
-        engine::log::setEngineAppender([this](const engine::log::Message& m) {
-            errors.emplace_back(m.text);
-            return true;
-        });
         AudioSettings settings;
         settings.channels = 8;
         audio = openAudio(settings);
@@ -64,7 +61,6 @@ protected:
     }
     void TearDown() override {
         audio.reset();
-        engine::log::resetEngineAppender();
         std::filesystem::remove_all(folder);
     }
     PlayOptions recording(PlayOptions options = {}) {
@@ -73,7 +69,8 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::vector<std::string> errors;
+    testsupport::EngineLogCapture capture;
+    std::vector<std::string>& errors = capture.texts;
     std::unique_ptr<AudioService> audio;
     std::shared_ptr<Sound> shortSound;
     std::shared_ptr<Sound> longSound;

@@ -1,5 +1,6 @@
 #include "engine/audio/audioLog.hpp"
 #include "engine/audio/silentAudio.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,6 @@ protected:
         std::filesystem::create_directories(folder);
         for (const char* name : {"tap_sfx.ogg", "chime_sfx.ogg", "war_1_music.mp3", "shop_music.mp3"})
             std::ofstream(folder / name) << "x";
-        engine::log::setEngineAppender([this](const engine::log::Message& m) {
-            errors.emplace_back(m.text);
-            return true;
-        });
         AudioSettings settings;
         settings.backend = Backend::Silent;
         settings.channels = 4;
@@ -34,7 +31,6 @@ protected:
         ASSERT_TRUE(tap && chime);
     }
     void TearDown() override {
-        engine::log::resetEngineAppender();
         audio.reset();
         std::filesystem::remove_all(folder);
     }
@@ -56,7 +52,8 @@ protected:
     std::shared_ptr<Sound> tap;
     std::shared_ptr<Sound> chime;
     std::vector<PlayEnd> ends;
-    std::vector<std::string> errors;
+    testsupport::EngineLogCapture capture;
+    std::vector<std::string>& errors = capture.texts;
 };
 
 } // namespace

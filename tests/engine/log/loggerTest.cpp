@@ -1,5 +1,6 @@
 #include "engine/log/logger.hpp"
 #include "engine/log/moduleLog.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +77,8 @@ TEST(Logger, FileStemDropsFoldersAndExtension) {
 }
 
 struct EngineSink : ::testing::Test {
-    std::vector<Seen> seen;
-    EngineSink() {
-        engine::log::setEngineAppender([this](const Message& m) {
-            seen.push_back({m.level, std::string(m.text), m.where.file_name(), m.where.line()});
-            return true;
-        });
-    }
-    ~EngineSink() override { engine::log::resetEngineAppender(); }
+    testsupport::EngineLogCapture capture;
+    std::vector<testsupport::LoggedMessage>& seen = capture.messages;
 };
 
 TEST_F(EngineSink, ModuleLogsNameTheirModuleAndTheCaller) {

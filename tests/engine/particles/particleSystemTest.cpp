@@ -23,7 +23,7 @@ struct Fixture {
     std::vector<Vec2> deaths;
 
     Fixture() {
-        particles->startAutoUpdate(harness.runtime());
+        particles->startAutoUpdate(harness.runtime().frameHooks());
         harness.stage()->insert(layer);
         harness.stepFrames(1); // the first frame has no time step
     }

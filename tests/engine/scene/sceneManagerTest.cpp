@@ -1,4 +1,5 @@
 #include "engine/scene/sceneManager.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,17 @@ private:
 struct SceneTest : ::testing::Test {
     engine::ManualClock clock;
     engine::TweenService tweens{clock};
-    std::vector<std::string> errors;
+    testsupport::EngineLogCapture capture;
+    std::vector<std::string>& errors = capture.texts;
     SceneManager scenes{tweens, 320};
     std::vector<std::string> log;
 
     SceneTest() {
-        engine::log::setEngineAppender([this](const engine::log::Message& m) {
-            errors.emplace_back(m.text);
-            return true;
-        });
         for (const char* name : {"menu", "level", "savePopup", "other"}) {
             scenes.registerScene(name, [this, name] { return std::make_shared<Recorder>(name, log); });
         }
     }
-    ~SceneTest() override { engine::log::resetEngineAppender(); }
+    ~SceneTest() override { }
     void step(double ms) {
         clock.advance(ms);
         tweens.update();

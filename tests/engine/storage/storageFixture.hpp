@@ -3,6 +3,7 @@
 
 #include "engine/storage/storage.hpp"
 #include "engine/storage/storageLog.hpp"
+#include "tests/support/logCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +21,15 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         file = folder / "boxes.db";
-        engine::log::setEngineAppender([this](const engine::log::Message& m) {
-            lines.push_back({m.level, std::string(m.text)});
-            return true;
-        });
     }
     void TearDown() override {
-        engine::log::resetEngineAppender();
         std::filesystem::remove_all(folder);
     }
 
-    int errorCount() const {
-        int n = 0;
-        for (const auto& line : lines) n += line.level == engine::log::Level::Error;
-        return n;
-    }
+    int errorCount() const { return capture.count(engine::log::Level::Error); }
 
-    struct Line {
-        engine::log::Level level;
-        std::string text;
-    };
     std::filesystem::path folder;
     std::filesystem::path file;
-    std::vector<Line> lines;
+    testsupport::EngineLogCapture capture;
+    std::vector<testsupport::LoggedMessage>& lines = capture.messages;
 };

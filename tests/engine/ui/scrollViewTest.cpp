@@ -13,6 +13,10 @@ namespace {
 using namespace engine;
 using namespace engine::ui;
 
+ScrollViewServices servicesOf(Runtime& runtime) {
+    return {runtime.touch(), runtime.frameHooks(), runtime.clock(), runtime.frameMs()};
+}
+
 std::shared_ptr<Rectangle> block(float w, float h, float y = 0) {
     auto r = Rectangle::create(w, h);
     r->setReferencePoint(ReferencePoint::TopLeft);
@@ -28,7 +32,7 @@ struct Fixture {
 
     explicit Fixture(ScrollViewSettings settings = {.width = 320, .height = 200}) {
         settings.listener = [this](const ScrollEvent& e) { events.push_back(e); };
-        view = ScrollView::create(harness.runtime(), settings);
+        view = ScrollView::create(servicesOf(harness.runtime()), settings);
         view->insertContent(block(320, 1000));
         harness.stage()->insert(view);
         harness.stepFrames(1);
@@ -172,7 +176,7 @@ TEST(ScrollView, ALockedAxisStaysPut) {
 
 TEST(ScrollView, TheRangeGrowsWithTheItemsAndTheMargins) {
     Harness harness;
-    auto view = ScrollView::create(harness.runtime(), {.width = 320, .height = 200, .topPadding = 10,
+    auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 320, .height = 200, .topPadding = 10,
                                                        .bottomPadding = 20});
     harness.stage()->insert(view);
     view->insertContent(block(320, 100));
@@ -208,7 +212,7 @@ TEST(ScrollView, ItemsOutsideItsBoxTakeNoTouches) {
         return true;
     });
     // A 200 x 100 view at (20, 50) over an item that reaches past it on every side.
-    auto view = ScrollView::create(harness.runtime(), {.width = 200, .height = 100});
+    auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 200, .height = 100});
     view->x = 20;
     view->y = 50;
     auto item = block(400, 400);
@@ -252,7 +256,7 @@ TEST(ScrollView, ItemsOutsideItsBoxTakeNoTouches) {
 TEST(ScrollView, DrawsOnlyWithinItsBox) {
     SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
     Harness harness;
-    auto view = ScrollView::create(harness.runtime(), {.width = 200, .height = 100});
+    auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 200, .height = 100});
     view->x = 20;
     view->y = 50;
     auto red = block(320, 480);

@@ -15,7 +15,7 @@ using namespace engine::ui;
 struct Fixture {
     Harness harness;
     std::shared_ptr<AssetStore> assets = std::make_shared<AssetStore>(AssetSettings{});
-    std::shared_ptr<TextInput> input = TextInput::create(harness.runtime());
+    std::shared_ptr<TextInput> input = TextInput::create(harness.runtime().frameHooks(), harness.runtime().touch());
     std::vector<TextFieldEvent> events;
 
     std::shared_ptr<TextField> field(float x, float y, std::string text = {}) {

@@ -11,6 +11,7 @@
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 #include "engine/input/touch.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,6 @@ public:
         registry.attach(timers, tweens);
     }
 
-    void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
-    }
-    void TearDown() override { velmar::log.resetAppender(); }
-
     void run(double ms) {
         const double end = clock.nowMs() + ms;
         while (clock.nowMs() < end) {
@@ -76,7 +69,8 @@ public:
     std::optional<AdvertEvent> answerAtOnce;
     AdvertGate gate;
     std::vector<double> ranAt;
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(AdvertGateTest, NoAdvertObtainableEndsTheGateRightAfterTheReport) {

@@ -3,6 +3,7 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/storageBoxes.hpp"
 #include "game/foundation/velmar.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -136,16 +137,12 @@ class OptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velmar::useStorageDatabase(engine::storage::Database::openInMemory());
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
     }
     void TearDown() override {
-        velmar::log.resetAppender();
         velmar::useStorageDatabase(nullptr);
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(OptionsTest, InitOnAnEmptyBoxStoresAllFifteenDefaults) {

@@ -1,5 +1,6 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/velmar.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,12 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velmar::VELMAR = {};
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
     }
     void TearDown() override {
-        velmar::log.resetAppender();
         velmar::VELMAR = {};
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(LogTest, DebugIsSilentUntilItsSwitchIsTurnedOn) {
@@ -55,6 +52,21 @@ TEST_F(LogTest, MessageWithLineBreaksStaysOneLine) {
     EXPECT_EQ(lines[0].find('\n'), std::string::npos);
     EXPECT_EQ(lines[0].find('\r'), std::string::npos);
     EXPECT_TRUE(lines[0].ends_with(" reply: ok\\nVELMAR ERROR forged:1 not ours\\r")) << lines[0];
+}
+
+// A strict run fails on these: every error counts, printed or switched off, the engine's too.
+TEST_F(LogTest, ErrorsAreCountedWhetherPrintedOrNot) {
+    velmar::log.resetErrorCount();
+    velmar::log.info("not an error");
+    velmar::log.error("printed");
+    velmar::VELMAR.error = false;
+    velmar::log.error("switched off");
+    velmar::log.forward({engine::log::Level::Error, "storage: from the engine", std::source_location::current()});
+    velmar::log.forward({engine::log::Level::Warn, "storage: a warning", std::source_location::current()});
+    EXPECT_EQ(lines.size(), 2u); // the first error and the warning
+    EXPECT_EQ(velmar::log.errorCount(), 3u);
+    velmar::log.resetErrorCount();
+    EXPECT_EQ(velmar::log.errorCount(), 0u);
 }
 
 TEST(LogFileStem, DropsFoldersAndExtension) {

@@ -3,6 +3,7 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/velmar.hpp"
 #include "tests/support/httpServer.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,11 @@ protected:
 
     void SetUp() override {
         velmar::VELMAR = {};
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
         engine::net::HttpSettings http;
         http.connectTimeoutMs = 2000;
         http.totalTimeoutMs = 3000;
         configure(http);
     }
-    void TearDown() override { velmar::log.resetAppender(); }
 
     void configure(engine::net::HttpSettings http, std::string address = {}) {
         client.configure({address.empty() ? server.url("") : address, API_KEY, GAME_ID}, "linux", http);
@@ -88,7 +84,8 @@ protected:
     HttpReply reply;
     test_support::HttpServer server;
     velmar::Scoreoid client;
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(ScoreoidTest, PostingSendsTheFieldsInOrderAndTheNameArrivesWhole) {

@@ -1,6 +1,7 @@
 #include "game/foundation/settings.hpp"
 
 #include "game/foundation/log.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,13 @@ TEST(SettingsFile, HoldsEverySettingInItsShape) {
 
 class SettingsErrors : public ::testing::Test {
 protected:
-    void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
-    }
-    void TearDown() override { velmar::log.resetAppender(); }
     std::filesystem::path write(const std::string& name, const std::string& text) {
         const auto file = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / name;
         std::ofstream(file) << text;
         return file;
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(SettingsErrors, DamagedFieldsAreNamedButTheirValuesNeverLogged) {

@@ -13,6 +13,7 @@
 
 #include "engine/display/image.hpp"
 #include "engine/testing/harness.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,10 +36,6 @@ protected:
     void SetUp() override {
         velmar::useStorageDatabase(engine::storage::Database::openInMemory());
         VELMAR = {};
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
     }
     void TearDown() override {
         startup.reset();
@@ -47,7 +44,6 @@ protected:
         velmar::tnt.cancelAllTransitions();
         velmar::tnt.cleanTimersAndTransitions();
         velmar::tnt.detach();
-        velmar::log.resetAppender();
         velmar::useStorageDatabase(nullptr);
         VELMAR = {};
         velmar::language = "en";
@@ -97,7 +93,8 @@ protected:
     std::vector<Alert> alerts;
     std::function<void(int)> alertClick;
     std::string adId;
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(StartupTest, ProgramStartShowsTheSplashAndWaits200MsForTheStartStep) {

@@ -2,6 +2,7 @@
 
 #include "game/foundation/log.hpp"
 #include "game/foundation/velmar.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,18 +23,14 @@ using velmar::VELMAR;
 class TextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
         velmar::loadTexts();
     }
     void TearDown() override {
-        velmar::log.resetAppender();
         velmar::language = "en";
         velmar::loadTexts();
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
 };
 
 TEST_F(TextsTest, LooksUpTheTextOfTheCurrentLanguage) {

@@ -1,6 +1,7 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/tools.hpp"
 #include "game/foundation/velmar.hpp"
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,12 @@ class ShallowLogTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velmar::VELMAR = {};
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.emplace_back(m.text);
-            return true;
-        });
     }
     void TearDown() override {
-        velmar::log.resetAppender();
         velmar::VELMAR = {};
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
+    std::vector<std::string>& lines = capture.texts;
 };
 
 TEST_F(ShallowLogTableTest, PrintsEntriesDownToTheDepthOnlyWhileInfoOrDebugIsOn) {
