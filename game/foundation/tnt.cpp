@@ -189,6 +189,7 @@ void ManagedTransition::startTween() {
 }
 
 void ManagedTransition::complete(engine::DisplayObject& object) {
+    if (ended_) return; // cancelled by an earlier completion of the same frame
     const auto self = shared_from_this();
     engineTween_.reset();
     ended_ = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -468,6 +469,92 @@ TEST_F(TntTransitionTest, TransitionOfARemovedObjectLeavesAtItsNextPause) {
     registry.pauseAllTransitions();
     EXPECT_TRUE(registry.transitions().empty());
     EXPECT_FALSE(t->paused);
+}
+
+// Two walks ending in one frame: the first arrival may end the battle and stop everything else.
+TEST_F(TntTransitionTest, CancelFromACompletionStopsTheTransitionsEndingInTheSameFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> stop; // given the second walk
+        std::vector<std::string> arrivals;
+    };
+    const Case cases[] = {
+        {"cancel all", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.cancelAllTransitions(); }, {"enemy 0"}},
+        {"cancel by name", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.cancelAllTransitionsWithName("walk"); },
+         {"enemy 0"}},
+        {"cancel the second", [](velmar::Tnt&, velmar::ManagedTransition& t) { t.cancel(); }, {"enemy 0", "enemy 2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arrived;
+        std::vector<std::shared_ptr<velmar::ManagedTransition>> walks;
+        std::vector<std::shared_ptr<engine::Group>> enemies;
+        for (int i = 0; i < 3; ++i) {
+            enemies.push_back(engine::Group::create());
+            TransitionParams params;
+            params.time = 300;
+            params.y = 480;
+            params.onComplete = [&, i](engine::DisplayObject&) {
+                arrived.push_back("enemy " + std::to_string(i));
+                if (i == 0) c.stop(registry, *walks[1]);
+            };
+            walks.push_back(registry.newTransition(enemies.back(), params, "walk"));
+        }
+        run(300);
+        EXPECT_EQ(arrived, c.arrivals) << c.name;
+        EXPECT_FALSE(walks[1]->isRegistered()) << c.name;
+        EXPECT_TRUE(registry.transitions().empty()) << c.name;
+        run(500);
+        EXPECT_EQ(arrived, c.arrivals) << c.name;
+    }
+}
+
+TEST_F(TntTransitionTest, TransitionPausedFromACompletionInTheSameFrameCompletesAfterItsResume) {
+    struct Case {
+        const char* name;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> pause;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> resume;
+    };
+    const Case cases[] = {
+        {"all", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.pauseAllTransitions(); },
+         [](velmar::Tnt& r, velmar::ManagedTransition&) { r.resumeAllTransitions(); }},
+        {"the record", [](velmar::Tnt&, velmar::ManagedTransition& t) { t.pause(); },
+         [](velmar::Tnt&, velmar::ManagedTransition& t) { t.resume(); }},
+    };
+    for (const auto& c : cases) {
+        auto other = engine::Group::create();
+        object->y = 0;
+        int firstDone = 0, secondDone = 0;
+        std::shared_ptr<velmar::ManagedTransition> second;
+        TransitionParams params;
+        params.time = 300;
+        params.y = 480;
+        params.onComplete = [&](engine::DisplayObject&) {
+            ++firstDone;
+            c.pause(registry, *second);
+        };
+        registry.newTransition(object, params);
+        params.onComplete = [&](engine::DisplayObject& o) {
+            ++secondDone;
+            EXPECT_FLOAT_EQ(o.y, 480);
+        };
+        second = registry.newTransition(other, params);
+        run(300);
+        EXPECT_EQ(firstDone, 1) << c.name;
+        EXPECT_EQ(secondDone, 0) << c.name;
+        EXPECT_TRUE(second->paused) << c.name;
+        EXPECT_TRUE(second->isRegistered()) << c.name;
+        ASSERT_TRUE(second->elapsed) << c.name;
+        EXPECT_DOUBLE_EQ(*second->elapsed, 300) << c.name;
+        run(1000);
+        EXPECT_EQ(secondDone, 0) << c.name;
+        c.resume(registry, *second);
+        run(1);
+        EXPECT_EQ(secondDone, 1) << c.name;
+        EXPECT_FALSE(second->isRegistered()) << c.name;
+        run(500);
+        EXPECT_EQ(firstDone, 1) << c.name;
+        EXPECT_EQ(secondDone, 1) << c.name;
+    }
 }
 
 } // namespace
