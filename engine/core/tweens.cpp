@@ -134,12 +134,13 @@ bool TweenService::isPaused(TweenId id) const {
     return entry && entry->paused;
 }
 
-void TweenService::restart(TweenId id, double timeMs, std::vector<TweenTarget> to) {
+void TweenService::restart(TweenId id, TweenParams params) {
     auto* entry = find(id);
     if (!entry) return;
-    entry->params.timeMs = timeMs;
-    entry->params.to = std::move(to);
-    entry->beginMs = clock_.nowMs();
+    params.onComplete = std::move(entry->params.onComplete);
+    params.group = entry->params.group;
+    entry->params = std::move(params);
+    entry->beginMs = clock_.nowMs() + std::max(0.0, entry->params.delayMs);
     entry->started = false;
     entry->paused = false;
     entry->atEnd = false;

@@ -59,9 +59,9 @@ public:
     // Goes on from where it stood; does nothing unless paused.
     void resume(TweenId id);
     bool isPaused(TweenId id) const;
-    // Starts an active tween over, paused or not: from the target's values now to `to` over timeMs, with
-    // its easing, relative flag, group and completion.
-    void restart(TweenId id, double timeMs, std::vector<TweenTarget> to);
+    // Starts an active tween over, paused or not, from the target's values now with the time, delay, easing,
+    // targets and relative flag of `params`; it keeps its own completion and group.
+    void restart(TweenId id, TweenParams params);
 
     // A group no tween is in yet.
     PauseGroup newGroup() { return nextGroup_++; }

@@ -320,14 +320,18 @@ TEST_F(TweensTest, RestartHeadsFromTheValuesNowForNewTargetsAndCompletesOnce) {
     const auto id = tweens.start(object, p);
     step(40);
     tweens.pause(id);
-    tweens.restart(id, 200, {{Property::X, -60}});
+    TweenParams back;
+    back.timeMs = 200;
+    back.to = {{Property::X, -60}};
+    tweens.restart(id, back);
     EXPECT_FALSE(tweens.isPaused(id));
     step(100);
     EXPECT_FLOAT_EQ(object->x, -10); // halfway from 40 to -60
     step(100);
     EXPECT_FLOAT_EQ(object->x, -60);
     EXPECT_EQ(completions, 1);
-    tweens.restart(id, 100, {{Property::X, 0}}); // ended: ignored
+    back.to = {{Property::X, 0}};
+    tweens.restart(id, back); // ended: ignored
     step(200);
     EXPECT_FLOAT_EQ(object->x, -60);
 }
@@ -339,7 +343,10 @@ TEST_F(TweensTest, TweenRestartedByACompletionOfItsFrameCompletesAtItsNewEnd) {
     TweenParams a;
     a.timeMs = 100;
     a.to = {{Property::X, 1}};
-    a.onComplete = [&](engine::DisplayObject&) { tweens.restart(second, 50, {{Property::X, 9}}); };
+    TweenParams onwards;
+    onwards.timeMs = 50;
+    onwards.to = {{Property::X, 9}};
+    a.onComplete = [&](engine::DisplayObject&) { tweens.restart(second, onwards); };
     TweenParams b = a;
     b.onComplete = [&](engine::DisplayObject& o) { secondDoneAt.push_back(o.x); };
     tweens.start(object, a);
