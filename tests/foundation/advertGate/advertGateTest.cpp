@@ -5,12 +5,11 @@
 #include "game/foundation/velmar.hpp"
 
 #include "engine/ads/adverts.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/timers.hpp"
-#include "engine/core/tweens.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 #include "engine/input/touch.hpp"
+
+#include "tests/support/clockStepper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,7 @@ using velmar::GateEnd;
 class AdvertGateTest : public ::testing::Test {
 public:
     AdvertGateTest()
-        : timers(clock), tweens(clock), stage(engine::Group::create()),
+        : stage(engine::Group::create()),
           gate(registry,
                [this](velmar::AdvertListener listener) {
                    adverts.push_back(listener);
@@ -52,14 +51,7 @@ public:
     }
     void TearDown() override { velmar::log.resetAppender(); }
 
-    void run(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() < end) {
-            clock.advance(10);
-            timers.update();
-            tweens.update();
-        }
-    }
+    void run(double ms) { stepper.run(ms); }
     // Opens a gate whose continuation records when it ran.
     bool open() {
         return gate.showEnemy([this] { ranAt.push_back(clock.nowMs()); });
@@ -67,9 +59,10 @@ public:
     void report(AdvertEvent event, std::size_t advert = 0) { adverts.at(advert)(event); }
     bool coverShown() const { return stage->numChildren() > 0; }
 
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{10};
+    engine::ManualClock& clock = stepper.clock;
+    engine::TimerService& timers = stepper.timers;
+    engine::TweenService& tweens = stepper.tweens;
     velmar::Tnt registry;
     std::shared_ptr<engine::Group> stage;
     std::vector<velmar::AdvertListener> adverts;

@@ -1,9 +1,10 @@
 #include "game/foundation/tnt.hpp"
 
-#include "engine/core/clock.hpp"
 #include "engine/core/timers.hpp"
 #include "engine/core/tweens.hpp"
 #include "engine/display/displayObject.hpp"
+
+#include "tests/support/clockStepper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,10 @@ using velmar::TransitionParams;
 // A registry on its own services, driven by a manual clock in 1 ms frames.
 class TntTest : public ::testing::Test {
 protected:
-    TntTest() : timers(clock), tweens(clock) { registry.attach(timers, tweens); }
+    TntTest() { registry.attach(timers, tweens); }
 
-    void run(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() < end) {
-            clock.advance(1);
-            timers.update();
-            tweens.update();
-        }
-    }
-    double now() const { return clock.nowMs(); }
+    void run(double ms) { stepper.run(ms); }
+    double now() const { return stepper.now(); }
 
 public:
     struct Tick {
@@ -44,9 +38,9 @@ protected:
         return [this, &ticks](const TimerEvent& e) { ticks.push_back({now(), e.count}); };
     }
 
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{1};
+    engine::TimerService& timers = stepper.timers;
+    engine::TweenService& tweens = stepper.tweens;
     velmar::Tnt registry;
 };
 
@@ -242,6 +236,26 @@ TEST_F(TntTest, BulkPauseAndResumeActOnTheRegisteredTimersOnly) {
     EXPECT_DOUBLE_EQ(early[0].at, 300);
 }
 
+TEST_F(TntTest, PauseOfAllLeavesTheEngineDelaysAndTweensMadeOutsideTheRegistryRunning) {
+    int registered = 0, plain = 0;
+    registry.newTimer(100, [&] { ++registered; });
+    timers.start(100, [&] { ++plain; }); // a plain engine delay, as the start-up's
+    auto panel = engine::Group::create();
+    engine::TweenParams fling; // a scroll view's own animation
+    fling.timeMs = 100;
+    fling.to = {{engine::Property::Y, -50}};
+    tweens.start(panel, fling);
+    registry.pauseAllTimers();
+    registry.pauseAllTransitions();
+    run(200);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(plain, 1);
+    EXPECT_FLOAT_EQ(panel->y, -50);
+    registry.resumeAllTimers();
+    run(100);
+    EXPECT_EQ(registered, 1);
+}
+
 TEST_F(TntTest, CancelAllTimersCallsNoCallbackAndEmptiesTheList) {
     int ticks = 0;
     for (int i = 0; i < 5; ++i) registry.newTimer(10 * (i + 1), [&] { ++ticks; }, 0);
@@ -269,6 +283,17 @@ TEST_F(TntTest, CleanedTimersStillTickButBulkOperationsNoLongerReachThem) {
     registry.pauseAllTimers();
     run(350);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(TntTest, CleanedTimerResumedOnItsOwnTicksOnceMoreAndStops) {
+    int ticks = 0;
+    auto timer = registry.newTimer(100, [&] { ++ticks; }, 0);
+    run(50);
+    timer->pause();
+    registry.cleanTimersAndTransitions();
+    timer->resume();
+    run(1000);
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(TntTest, UnattachedRegistryMakesInertRecords) {
