@@ -62,7 +62,8 @@ public:
     // The engine's time in ms: stands still while the application is suspended, runs at the time scale.
     const Clock& clock() const { return clock_; }
     // Engine ms per source ms from now on (a headless run at 100 moves 100 frame times a frame); below 0
-    // or not finite counts as 0, which holds the engine's time.
+    // or not finite counts as 0, which holds the engine's time. A timer fires at most once a frame, so
+    // one whose interval is shorter than a frame's engine time falls behind.
     void setTimeScale(double scale) { clock_.setScale(scale); }
     double timeScale() const { return clock_.scale(); }
     // The clock underneath, suspended spans included (replays and timed screenshots use it).

@@ -12,14 +12,20 @@ TimerId TimerService::start(double delayMs, std::function<void()> fire, int coun
     return id;
 }
 
-TimerService::Entry* TimerService::find(TimerId id) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
-    return it == entries_.end() || it->cancelled ? nullptr : &*it;
+namespace {
+
+// The live entry with that id, or null.
+template <typename Entries>
+auto* liveEntry(Entries& entries, TimerId id) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e.id == id; });
+    return it == entries.end() || it->cancelled ? nullptr : &*it;
 }
 
-const TimerService::Entry* TimerService::find(TimerId id) const {
-    return const_cast<TimerService*>(this)->find(id);
-}
+} // namespace
+
+TimerService::Entry* TimerService::find(TimerId id) { return liveEntry(entries_, id); }
+
+const TimerService::Entry* TimerService::find(TimerId id) const { return liveEntry(entries_, id); }
 
 void TimerService::cancel(TimerId id) {
     if (auto* entry = find(id)) entry->cancelled = true;

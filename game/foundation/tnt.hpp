@@ -45,6 +45,7 @@ public:
     double intervalStartTime = 0;
     double pausingTime = 0;
     double remainingTime = 0;  // ms left of the current interval, as worked out at the last pause
+                               // (the engine timer holds the exact time left)
 
     // Stops the timer keeping the time left; a second pause changes nothing.
     void pause();
