@@ -27,7 +27,7 @@ std::uint32_t seedFor(const RuntimeSettings& settings) {
 Runtime::Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer)
     : settings_(std::move(settings)), fps_(validFrameRate(settings_.framesPerSecond)),
       ownedClock_(makeClock(settings_.headless)), sourceClock_(ownedClock_.get()),
-      manualClock_(dynamic_cast<ManualClock*>(ownedClock_.get())), clock_(*ownedClock_),
+      manualClock_(dynamic_cast<ManualClock*>(ownedClock_.get())), awakeClock_(*ownedClock_), clock_(awakeClock_),
       renderer_(std::move(renderer)), random_(seedFor(settings_)), timers_(clock_), tweens_(clock_),
       stage_(Group::create()), touch_(stage_, &clock_),
       scenes_(tweens_, renderer_ ? renderer_->visibleContentRect().w : 320.0f) {
@@ -61,13 +61,13 @@ bool Runtime::dispatch(const InputEvent& input) {
         case AppInput::Suspend:
             if (!isSuspended()) {
                 touch_.cancelAll();
-                clock_.pause();
+                awakeClock_.pause();
                 result = events_.suspend();
             }
             break;
         case AppInput::Resume:
             if (isSuspended()) {
-                clock_.resume();
+                awakeClock_.resume();
                 result = events_.resume();
             }
             break;

@@ -4,7 +4,8 @@
 // completions, HTTP, native dialogs); engine timers; tweens; sprite animation; the enterFrame listeners;
 // the particles hook; drawing. Scene changes asked for during any of these run right after it.
 // While the application is suspended only input, the main queue and the poll hooks run, and the
-// engine's time stands still.
+// engine's time stands still. The engine's time runs at a time scale of its source clock (1 unless set):
+// timers, tweens, sprites, frame events and everything else on clock() go faster or slower with it.
 
 #include "engine/core/clock.hpp"
 #include "engine/core/frameHooks.hpp"
@@ -12,6 +13,7 @@
 #include "engine/core/mainQueue.hpp"
 #include "engine/core/pausableClock.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/scaledClock.hpp"
 #include "engine/core/timers.hpp"
 #include "engine/core/tweens.hpp"
 #include "engine/display/renderer.hpp"
@@ -52,8 +54,13 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The engine's time in ms: stands still while the application is suspended.
+    // The engine's time in ms: stands still while the application is suspended, runs at the time scale.
     const Clock& clock() const { return clock_; }
+    // Engine ms per source ms from now on (a headless run at 100 moves 100 frame times a frame); below 0
+    // or not finite counts as 0, which holds the engine's time. A timer fires at most once a frame, so
+    // one whose interval is shorter than a frame's engine time falls behind.
+    void setTimeScale(double scale) { clock_.setScale(scale); }
+    double timeScale() const { return clock_.scale(); }
     // The clock underneath, suspended spans included (replays and timed screenshots use it).
     const Clock& sourceClock() const { return *sourceClock_; }
     // The manual clock of a headless runtime; null with the real clock.
@@ -121,7 +128,8 @@ private:
     std::unique_ptr<Clock> ownedClock_;
     Clock* sourceClock_ = nullptr;
     ManualClock* manualClock_ = nullptr;
-    PausableClock clock_;
+    PausableClock awakeClock_; // the source without the suspended spans
+    ScaledClock clock_;
     std::unique_ptr<Renderer> renderer_;
     MainQueue mainQueue_;
     Random random_;

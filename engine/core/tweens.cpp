@@ -67,7 +67,10 @@ struct TweenService::Entry {
     TweenParams params;
     double beginMs = 0.0; // when the delay has passed
     bool started = false;
-    bool done = false; // finished or cancelled
+    bool done = false;   // completed or cancelled
+    bool paused = false;
+    bool atEnd = false;  // reached its end in this update; its completion is still to run
+    double heldMs = 0.0; // while paused: the time since beginMs at the pause (below 0 in the delay)
     std::vector<float> from;
     std::vector<float> change;
 };
@@ -82,11 +85,18 @@ TweenId TweenService::start(const std::shared_ptr<DisplayObject>& target, TweenP
     return entry->id;
 }
 
-void TweenService::cancel(TweenId id) {
-    for (auto& entry : entries_) {
-        if (entry->id == id) entry->done = true;
-    }
+TweenService::Entry* TweenService::find(TweenId id) const {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; });
+    return it == entries_.end() || (*it)->done ? nullptr : it->get();
+}
+
+void TweenService::erase() {
     std::erase_if(entries_, [](const auto& e) { return e->done; });
+}
+
+void TweenService::cancel(TweenId id) {
+    if (auto* entry = find(id)) entry->done = true;
+    erase();
 }
 
 void TweenService::cancelAll(const DisplayObject& target) {
@@ -94,12 +104,68 @@ void TweenService::cancelAll(const DisplayObject& target) {
         const auto object = entry->target.lock();
         if (!object || object.get() == &target) entry->done = true;
     }
-    std::erase_if(entries_, [](const auto& e) { return e->done; });
+    erase();
 }
 
-bool TweenService::isActive(TweenId id) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [id](const auto& e) { return e->id == id && !e->done; });
+bool TweenService::isActive(TweenId id) const { return find(id) != nullptr; }
+
+void TweenService::hold(Entry& entry, double now) {
+    if (entry.paused) return;
+    entry.paused = true;
+    entry.heldMs = std::min(now - entry.beginMs, std::max(0.0, entry.params.timeMs));
+}
+
+void TweenService::release(Entry& entry, double now) {
+    if (!entry.paused) return;
+    entry.paused = false;
+    entry.beginMs = now - entry.heldMs;
+}
+
+void TweenService::pause(TweenId id) {
+    if (auto* entry = find(id)) hold(*entry, clock_.nowMs());
+}
+
+void TweenService::resume(TweenId id) {
+    if (auto* entry = find(id)) release(*entry, clock_.nowMs());
+}
+
+bool TweenService::isPaused(TweenId id) const {
+    const auto* entry = find(id);
+    return entry && entry->paused;
+}
+
+void TweenService::restart(TweenId id, TweenParams params) {
+    auto* entry = find(id);
+    if (!entry) return;
+    params.onComplete = std::move(entry->params.onComplete);
+    params.group = entry->params.group;
+    entry->params = std::move(params);
+    entry->beginMs = clock_.nowMs() + std::max(0.0, entry->params.delayMs);
+    entry->started = false;
+    entry->paused = false;
+    entry->atEnd = false;
+    entry->from.clear();
+    entry->change.clear();
+}
+
+void TweenService::setGroup(TweenId id, PauseGroup group) {
+    if (auto* entry = find(id)) entry->params.group = group;
+}
+
+void TweenService::pauseGroup(PauseGroup group) {
+    if (group == noPauseGroup) return;
+    const double now = clock_.nowMs();
+    for (auto& entry : entries_) {
+        if (!entry->done && entry->params.group == group) hold(*entry, now);
+    }
+}
+
+void TweenService::resumeGroup(PauseGroup group) {
+    if (group == noPauseGroup) return;
+    const double now = clock_.nowMs();
+    for (auto& entry : entries_) {
+        if (!entry->done && entry->params.group == group) release(*entry, now);
+    }
 }
 
 std::size_t TweenService::activeCount() const {
@@ -114,7 +180,7 @@ void TweenService::update() {
     std::vector<std::pair<std::shared_ptr<Entry>, std::shared_ptr<DisplayObject>>> finished;
 
     for (const auto& entry : snapshot) {
-        if (entry->done) continue;
+        if (entry->done || entry->paused) continue;
         const auto object = entry->target.lock();
         if (!object || object->isRemoved()) {
             entry->done = true; // the target is gone: end without completion
@@ -140,15 +206,20 @@ void TweenService::update() {
             object->set(to[i].property, entry->from[i] + entry->change[i] * eased);
         }
         if (progress >= 1.0f) {
-            entry->done = true;
+            entry->atEnd = true;
             finished.emplace_back(entry, object);
         }
     }
-    std::erase_if(entries_, [](const auto& e) { return e->done; });
+    erase();
 
+    // An earlier completion may have cancelled, paused or restarted a tween that reached its end too:
+    // a cancelled one never completes, a paused one completes after its resume.
     for (auto& [entry, object] : finished) {
+        if (entry->done || entry->paused || !entry->atEnd) continue;
+        entry->done = true;
         if (entry->params.onComplete) entry->params.onComplete(*object);
     }
+    erase();
 }
 
 } // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Tweens of display-object properties on a Clock. A tween holds its target weakly and ends
-// quietly (no completion) when the target is gone or removed.
+// quietly (no completion) when the target is gone or removed. Tweens pause and resume by id or by
+// pause group; a paused tween keeps its progress and its completion waits for its resume.
 
 #include "engine/core/clock.hpp"
+#include "engine/core/pauseGroup.hpp"
 #include "engine/display/displayObject.hpp"
 
 #include <cstdint>
@@ -36,6 +38,7 @@ struct TweenParams {
     bool relative = false;
     // Called once with the target when the tween reaches its end (not on cancel).
     std::function<void(DisplayObject&)> onComplete;
+    PauseGroup group = noPauseGroup;
 };
 
 class TweenService {
@@ -48,16 +51,42 @@ public:
     void cancel(TweenId id);
     // Cancels every tween of the target.
     void cancelAll(const DisplayObject& target);
+    // Neither ended nor cancelled (a paused tween is active, and so is one whose end was reached this
+    // update until its completion runs).
     bool isActive(TweenId id) const;
-    // Advances every tween to the clock's time; completions run after the values are set.
+    // Holds a tween where it stands (its delay too); unknown, ended or paused ids are ignored.
+    void pause(TweenId id);
+    // Goes on from where it stood; does nothing unless paused.
+    void resume(TweenId id);
+    bool isPaused(TweenId id) const;
+    // Starts an active tween over, paused or not, from the target's values now with the time, delay, easing,
+    // targets and relative flag of `params`; it keeps its own completion and group.
+    void restart(TweenId id, TweenParams params);
+
+    // A group no tween is in yet.
+    PauseGroup newGroup() { return nextGroup_++; }
+    // Moves a tween into a group (noPauseGroup: out of every group).
+    void setGroup(TweenId id, PauseGroup group);
+    // Pauses the group's tweens that run now; tweens started in it later run.
+    void pauseGroup(PauseGroup group);
+    // Resumes every paused tween of the group.
+    void resumeGroup(PauseGroup group);
+
+    // Advances every running tween to the clock's time; completions run after all the values are set,
+    // one at a time, each only for a tween still active, unpaused and at its end when its turn comes.
     void update();
     std::size_t activeCount() const;
 
 private:
     struct Entry;
+    Entry* find(TweenId id) const;
+    static void hold(Entry& entry, double now);
+    static void release(Entry& entry, double now);
+    void erase();
     const Clock& clock_;
     std::vector<std::shared_ptr<Entry>> entries_;
     TweenId nextId_ = 1;
+    PauseGroup nextGroup_ = noPauseGroup + 1;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "game/foundation/log.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 
 namespace velmar {
@@ -12,6 +13,9 @@ Tnt tnt;
 struct TntRegistry {
     engine::TimerService* timers = nullptr;
     engine::TweenService* tweens = nullptr;
+    // The groups the registered records' engine timers and tweens stand in.
+    engine::PauseGroup timerGroup = engine::noPauseGroup;
+    engine::PauseGroup tweenGroup = engine::noPauseGroup;
     std::vector<std::shared_ptr<ManagedTimer>> timerList;
     std::vector<std::shared_ptr<ManagedTransition>> transitionList;
 
@@ -75,13 +79,13 @@ const std::any* transitionUserData(const engine::DisplayObject& object) {
 // ---- ManagedTimer ----
 
 // The engine's entry keeps the record alive while it runs, also once the registry has let it go.
-void ManagedTimer::startEngineTimer(double delayMs, int times) {
+void ManagedTimer::startEngineTimer() {
     const auto registry = registry_.lock();
     if (!registry || !registry->timers) return;
     engineTimer_ = registry->timers->start(
-        delayMs,
+        duration * speed,
         [self = shared_from_this()] { self->tick(); },
-        times);
+        isInfinite ? 0 : count, registry->timerGroup);
 }
 
 void ManagedTimer::stopEngineTimer() {
@@ -90,12 +94,18 @@ void ManagedTimer::stopEngineTimer() {
     engineTimer_.reset();
 }
 
+void ManagedTimer::leaveGroup() {
+    const auto registry = registry_.lock();
+    if (engineTimer_ && registry && registry->timers) registry->timers->setGroup(*engineTimer_, engine::noPauseGroup);
+}
+
 void ManagedTimer::tick() {
     const auto self = shared_from_this(); // the callback may drop the last other reference
     if (!callback) {
         cancel();
         return;
     }
+    const bool firstSinceResume = std::exchange(resumed_, false);
     const TimerEvent event{name, counter, userData};
     const auto call = callback; // a cancel inside the callback clears the field, not the running copy
     call(event);
@@ -106,27 +116,11 @@ void ManagedTimer::tick() {
     remainingTime = duration;
     const auto registry = registry_.lock();
     intervalStartTime = registry ? registry->now() : intervalStartTime;
+    // After a resume a timer goes on past its first tick only while it stays registered.
+    if (firstSinceResume && !paused && callback && !isRegistered()) stopEngineTimer();
 }
 
-void ManagedTimer::afterResumeTick() {
-    engineTimer_.reset(); // the one-shot has fired
-    const auto self = shared_from_this();
-    tick();
-    // Only when the tick left the timer running, registered and without a new engine timer.
-    if (paused || engineTimer_ || !callback || !isRegistered()) return;
-    const auto registry = registry_.lock();
-    if (!registry || !registry->timers) return;
-    if (isInfinite) {
-        startEngineTimer(duration * speed, 0);
-    } else if (count - counter > 0) {
-        startEngineTimer(duration * speed, count - counter);
-    } else {
-        cancel();
-    }
-}
-
-void ManagedTimer::pause() {
-    stopEngineTimer();
+void ManagedTimer::notePause() {
     if (paused) return;
     const auto registry = registry_.lock();
     const double now = registry ? registry->now() : intervalStartTime;
@@ -135,20 +129,30 @@ void ManagedTimer::pause() {
     remainingTime = std::max(0.0, remainingTime - (now - intervalStartTime));
 }
 
-void ManagedTimer::resume() {
-    if (!paused) return;
+bool ManagedTimer::noteResume() {
+    if (!paused) return false;
     paused = false;
     if (!isInfinite && counter >= count) {
         cancel();
-        return;
+        return false;
     }
     const auto registry = registry_.lock();
-    if (!registry || !registry->timers) return;
+    if (!registry || !registry->timers) return false;
     intervalStartTime = registry->now();
-    engineTimer_ = registry->timers->start(
-        remainingTime * speed,
-        [self = shared_from_this()] { self->afterResumeTick(); },
-        1);
+    resumed_ = true;
+    return true;
+}
+
+void ManagedTimer::pause() {
+    const auto registry = registry_.lock();
+    if (engineTimer_ && registry && registry->timers) registry->timers->pause(*engineTimer_);
+    notePause();
+}
+
+void ManagedTimer::resume() {
+    if (!noteResume()) return;
+    const auto registry = registry_.lock();
+    if (engineTimer_ && registry && registry->timers) registry->timers->resume(*engineTimer_);
 }
 
 void ManagedTimer::cancel() {
@@ -164,10 +168,9 @@ bool ManagedTimer::isRegistered() const {
 
 // ---- ManagedTransition ----
 
-void ManagedTransition::startTween() {
-    const auto registry = registry_.lock();
-    const auto object = target.lock();
-    if (!registry || !registry->tweens || !object) return;
+namespace {
+
+engine::TweenParams engineTweenOf(const TransitionParams& params) {
     engine::TweenParams tween;
     tween.timeMs = params.time;
     tween.easing = params.easing;
@@ -183,12 +186,24 @@ void ManagedTransition::startTween() {
     add(engine::Property::Alpha, params.alpha);
     add(engine::Property::MaskX, params.maskX);
     add(engine::Property::MaskY, params.maskY);
+    return tween;
+}
+
+} // namespace
+
+void ManagedTransition::startTween() {
+    const auto registry = registry_.lock();
+    const auto object = target.lock();
+    if (!registry || !registry->tweens || !object) return;
+    auto tween = engineTweenOf(params);
+    tween.group = registry->tweenGroup;
     // The engine's entry keeps the record alive while it runs, also once the registry has let it go.
     tween.onComplete = [self = shared_from_this()](engine::DisplayObject& done) { self->complete(done); };
     engineTween_ = registry->tweens->start(object, std::move(tween));
 }
 
 void ManagedTransition::complete(engine::DisplayObject& object) {
+    if (ended_) return; // cancelled by an earlier completion of the same frame
     const auto self = shared_from_this();
     engineTween_.reset();
     ended_ = true;
@@ -205,27 +220,37 @@ void ManagedTransition::leaveRegistry() {
     if (const auto registry = registry_.lock()) removeLast(registry->transitionList, this);
 }
 
+void ManagedTransition::leaveGroup() {
+    const auto registry = registry_.lock();
+    if (engineTween_ && registry && registry->tweens) registry->tweens->setGroup(*engineTween_, engine::noPauseGroup);
+}
+
 bool ManagedTransition::isRunning() const {
     if (!engineTween_) return false;
     const auto registry = registry_.lock();
-    return registry && registry->tweens && registry->tweens->isActive(*engineTween_);
+    return registry && registry->tweens && registry->tweens->isActive(*engineTween_) &&
+           !registry->tweens->isPaused(*engineTween_);
 }
 
-void ManagedTransition::pause() {
+bool ManagedTransition::notePause() {
     if (ended_) {
         leaveRegistry();
     } else if (isRunning()) {
         const auto registry = registry_.lock();
         paused = true;
-        elapsed = (registry->now() - start) / speed;
-        registry->tweens->cancel(*engineTween_);
-        engineTween_.reset();
-    } else if (paused) {
-        // already paused
-    } else {
+        // A tween whose end came in this frame, its completion still to run, has all its time behind it.
+        elapsed = std::min(originalTime, (registry->now() - start) / speed);
+        return true;
+    } else if (!paused) {
+        // Ended quietly (its object went away) or never started.
         engineTween_.reset();
         leaveRegistry();
     }
+    return false;
+}
+
+void ManagedTransition::pause() {
+    if (notePause()) registry_.lock()->tweens->pause(*engineTween_);
 }
 
 void ManagedTransition::resume() {
@@ -234,7 +259,12 @@ void ManagedTransition::resume() {
     const double now = registry ? registry->now() : start;
     paused = false;
     params.time = std::max(0.0, (originalTime - *elapsed) * speed);
-    startTween();
+    // From the object's values now to the values params holds now, over the time left.
+    if (engineTween_ && registry && registry->tweens && registry->tweens->isActive(*engineTween_)) {
+        registry->tweens->restart(*engineTween_, engineTweenOf(params));
+    } else {
+        startTween();
+    }
     start = now - *elapsed * speed;
     elapsed.reset();
     intervalStartTime = now;
@@ -263,11 +293,15 @@ Tnt::~Tnt() = default;
 void Tnt::attach(engine::TimerService& timers, engine::TweenService& tweens) {
     registry_->timers = &timers;
     registry_->tweens = &tweens;
+    registry_->timerGroup = timers.newGroup();
+    registry_->tweenGroup = tweens.newGroup();
 }
 
 void Tnt::detach() {
     registry_->timers = nullptr;
     registry_->tweens = nullptr;
+    registry_->timerGroup = engine::noPauseGroup;
+    registry_->tweenGroup = engine::noPauseGroup;
 }
 
 bool Tnt::isAttached() const { return registry_->timers && registry_->tweens; }
@@ -289,7 +323,7 @@ std::shared_ptr<ManagedTimer> Tnt::newTimer(double duration, TimerCallback callb
         return timer;
     }
     timer->intervalStartTime = registry_->now();
-    timer->startEngineTimer(duration * timer->speed, timer->count);
+    timer->startEngineTimer();
     registry_->timerList.push_back(timer);
     return timer;
 }
@@ -334,16 +368,29 @@ void walkBackwards(const std::vector<std::shared_ptr<T>>& list, F&& action) {
 
 } // namespace
 
-void Tnt::pauseAllTimers() { walkBackwards(registry_->timerList, [](ManagedTimer& t) { t.pause(); }); }
-void Tnt::resumeAllTimers() { walkBackwards(registry_->timerList, [](ManagedTimer& t) { t.resume(); }); }
+// The walks do the book-keeping; the engine pauses and resumes the registry's group in one go.
+void Tnt::pauseAllTimers() {
+    walkBackwards(registry_->timerList, [](ManagedTimer& t) { t.notePause(); });
+    if (registry_->timers) registry_->timers->pauseGroup(registry_->timerGroup);
+}
+
+void Tnt::resumeAllTimers() {
+    walkBackwards(registry_->timerList, [](ManagedTimer& t) { t.noteResume(); });
+    if (registry_->timers) registry_->timers->resumeGroup(registry_->timerGroup);
+}
+
 void Tnt::cancelAllTimers() { walkBackwards(registry_->timerList, [](ManagedTimer& t) { t.cancel(); }); }
 
 void Tnt::pauseAllTransitions() {
-    walkBackwards(registry_->transitionList, [](ManagedTransition& t) { t.pause(); });
+    walkBackwards(registry_->transitionList, [](ManagedTransition& t) { t.notePause(); });
+    if (registry_->tweens) registry_->tweens->pauseGroup(registry_->tweenGroup);
 }
+
+// Each resumed transition heads afresh for the values its params hold now.
 void Tnt::resumeAllTransitions() {
     walkBackwards(registry_->transitionList, [](ManagedTransition& t) { t.resume(); });
 }
+
 void Tnt::cancelAllTransitions() {
     walkBackwards(registry_->transitionList, [](ManagedTransition& t) { t.cancel(); });
 }
@@ -360,11 +407,18 @@ void Tnt::cancelAllTransitionsWithName(std::string_view name) {
     });
 }
 
+// What runs on goes out of the registry's groups too, so that no pause of all reaches it.
 void Tnt::cleanTimersAndTransitions() {
     auto& timers = registry_->timerList;
-    while (!timers.empty()) timers.pop_back();
+    while (!timers.empty()) {
+        timers.back()->leaveGroup();
+        timers.pop_back();
+    }
     auto& transitions = registry_->transitionList;
-    while (!transitions.empty()) transitions.pop_back();
+    while (!transitions.empty()) {
+        transitions.back()->leaveGroup();
+        transitions.pop_back();
+    }
 }
 
 const std::vector<std::shared_ptr<ManagedTimer>>& Tnt::timers() const { return registry_->timerList; }

@@ -1,7 +1,10 @@
 #pragma once
 // tnt: the registry through which the game makes every delayed call, repeating timer and tween,
 // so that they can be paused, resumed and cancelled together or by name.
-// It sits on the engine's TimerService and TweenService; records are shared_ptrs that callers keep.
+// It sits on the engine's TimerService and TweenService: the engine timer or tween of every registered
+// record stands in the registry's pause group there, and the engine holds the time a paused one has
+// left. The registry adds the names, the lists, the fields callers read and the user data.
+// Records are shared_ptrs that callers keep.
 
 #include "engine/core/timers.hpp"
 #include "engine/core/tweens.hpp"
@@ -42,6 +45,7 @@ public:
     double intervalStartTime = 0;
     double pausingTime = 0;
     double remainingTime = 0;  // ms left of the current interval, as worked out at the last pause
+                               // (the engine timer holds the exact time left)
 
     // Stops the timer keeping the time left; a second pause changes nothing.
     void pause();
@@ -55,12 +59,16 @@ public:
 private:
     friend class Tnt;
     void tick();
-    void startEngineTimer(double delayMs, int times);
+    void startEngineTimer();
     void stopEngineTimer();
-    void afterResumeTick();
+    // The registry's side of a pause and a resume; the caller pauses or resumes the engine timer.
+    void notePause();
+    bool noteResume(); // false when there is nothing to resume (the timer may have been cancelled)
+    void leaveGroup();
 
     std::weak_ptr<TntRegistry> registry_;
     std::optional<engine::TimerId> engineTimer_;
+    bool resumed_ = false; // no tick since the last resume
 };
 
 // Tween parameters: `time` in ms, the target values, easing and the completion.
@@ -100,7 +108,7 @@ public:
     // Stops the tween without its completion and leaves the registry.
     void cancel();
     bool isRegistered() const;
-    // Whether an engine tween runs for it now.
+    // Whether an engine tween runs for it now (not paused, not ended).
     bool isRunning() const;
 
 private:
@@ -108,6 +116,9 @@ private:
     void startTween();
     void complete(engine::DisplayObject& object);
     void leaveRegistry();
+    // The registry's side of a pause: whether there is a running engine tween to hold.
+    bool notePause();
+    void leaveGroup();
 
     std::weak_ptr<TntRegistry> registry_;
     std::optional<engine::TweenId> engineTween_;

@@ -147,6 +147,27 @@ TEST_F(RuntimeTest, SuspendCancelsTouchesAndStopsTimeUntilResume) {
     EXPECT_EQ(log, (Log{"touch:began", "touch:cancelled", "suspend", "resume"}));
 }
 
+TEST_F(RuntimeTest, TimeScaleMovesTheEngineTimeThatManyFrameTimesAFrameAndSuspendStillHoldsIt) {
+    rt().setTimeScale(100);
+    std::vector<FrameEvent> frames;
+    rt().addEnterFrame([&](const FrameEvent& e) { frames.push_back(e); });
+    std::vector<double> fired;
+    rt().timers().start(10000, [&] { fired.push_back(harness->nowMs()); }, 2);
+    harness->stepFrames(3);
+    EXPECT_NEAR(harness->nowMs(), 10000, 1e-6);
+    EXPECT_NEAR(frames.back().deltaMs, 100000.0 / 30, 1e-6);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], 10000, 1e-6);
+    harness->suspend();
+    harness->stepFrames(30);
+    EXPECT_NEAR(harness->nowMs(), 10000, 1e-6);
+    harness->resume();
+    rt().setTimeScale(1);
+    harness->stepFrames(3);
+    EXPECT_NEAR(harness->nowMs(), 10100, 1e-6);
+    EXPECT_EQ(fired.size(), 1u);
+}
+
 TEST_F(RuntimeTest, BackKeyIsConsumedByAListenerOrNot) {
     EXPECT_FALSE(harness->backKey());
     std::vector<std::string> phases;

@@ -112,4 +112,69 @@ TEST_F(TimersTest, NegativeDelayCountsAsZeroAndUnknownCancelIsIgnored) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(TimersTest, PausedTimerKeepsTheTimeItHadLeft) {
+    std::vector<double> times;
+    const auto id = timers.start(100, [&] { times.push_back(clock.nowMs()); }, 2);
+    step(30);
+    timers.pause(id);
+    timers.pause(id); // twice counts once
+    step(500);
+    EXPECT_TRUE(times.empty());
+    EXPECT_TRUE(timers.isPaused(id));
+    EXPECT_TRUE(timers.isActive(id));
+    EXPECT_DOUBLE_EQ(timers.remainingMs(id).value_or(-1), 70);
+    timers.resume(id);
+    timers.resume(id); // not paused: nothing
+    step(69);
+    EXPECT_TRUE(times.empty());
+    step(1, 101);
+    EXPECT_EQ(times, (std::vector<double>{600, 700}));
+    EXPECT_FALSE(timers.isActive(id));
+    EXPECT_FALSE(timers.remainingMs(id));
+}
+
+TEST_F(TimersTest, PauseAnotherDueTimerFromACallbackHoldsItUntilItsResume) {
+    std::vector<std::string> order;
+    engine::TimerId second = 0;
+    timers.start(10, [&] {
+        order.push_back("first");
+        timers.pause(second);
+    });
+    second = timers.start(10, [&] { order.push_back("second"); });
+    step(10);
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    step(100);
+    EXPECT_EQ(order.size(), 1u);
+    timers.resume(second);
+    step(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(TimersTest, GroupPauseHoldsTheMembersRunningAtTheCallOnly) {
+    std::vector<std::string> fired;
+    const auto group = timers.newGroup();
+    const auto record = [&](const char* name) { return [&fired, name] { fired.emplace_back(name); }; };
+    timers.start(100, record("member"), 1, group);
+    const auto alone = timers.start(100, record("paused alone"), 1, group);
+    const auto moved = timers.start(100, record("moved out"), 1, group);
+    timers.start(100, record("plain"));
+    timers.setGroup(moved, engine::noPauseGroup);
+    timers.pause(alone);
+    step(50);
+    timers.pauseGroup(group);
+    timers.pauseGroup(engine::noPauseGroup); // no group: nothing
+    timers.start(50, record("joined later"), 1, group);
+    step(50);
+    EXPECT_EQ(fired, (std::vector<std::string>{"moved out", "plain", "joined later"}));
+    step(500);
+    EXPECT_EQ(fired.size(), 3u);
+    timers.resumeGroup(group);
+    step(49);
+    EXPECT_EQ(fired.size(), 3u);
+    step(1);
+    EXPECT_EQ(fired.back(), "member");
+    step(50); // paused on its own before the group: its own time left
+    EXPECT_EQ(fired, (std::vector<std::string>{"moved out", "plain", "joined later", "member", "paused alone"}));
+}
+
 } // namespace

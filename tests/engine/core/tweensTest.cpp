@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,162 @@ TEST_F(TweensTest, CompletionSeesEveryTweenOfTheFrameApplied) {
     tweens.start(other, b);
     step(100);
     EXPECT_FLOAT_EQ(otherXAtCompletion, 7);
+}
+
+// Completions run one at a time; each may stop a tween that also reached its end in that frame.
+TEST_F(TweensTest, CompletionThatCancelsAnotherTweenEndingInTheSameFrameStopsItsCompletion) {
+    struct Case {
+        const char* name;
+        std::function<void(TweenService&, engine::TweenId, engine::DisplayObject&)> stop;
+    };
+    const Case cases[] = {
+        {"by id", [](TweenService& t, engine::TweenId id, engine::DisplayObject&) { t.cancel(id); }},
+        {"by target", [](TweenService& t, engine::TweenId, engine::DisplayObject& o) { t.cancelAll(o); }},
+    };
+    for (const auto& c : cases) {
+        auto other = engine::Group::create();
+        std::vector<std::string> completed;
+        engine::TweenId second = 0;
+        TweenParams a;
+        a.timeMs = 100;
+        a.to = {{Property::X, 1}};
+        a.onComplete = [&](engine::DisplayObject&) {
+            completed.emplace_back("first");
+            c.stop(tweens, second, *other);
+        };
+        TweenParams b = a;
+        b.onComplete = [&](engine::DisplayObject&) { completed.emplace_back("second"); };
+        tweens.start(object, a);
+        second = tweens.start(other, b);
+        step(100);
+        EXPECT_EQ(completed, std::vector<std::string>{"first"}) << c.name;
+        EXPECT_FALSE(tweens.isActive(second)) << c.name;
+        step(100);
+        EXPECT_EQ(completed.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(TweensTest, CompletionThatPausesAnotherTweenEndingInTheSameFrameHoldsItsCompletionUntilItsResume) {
+    auto other = engine::Group::create();
+    int secondDone = 0;
+    engine::TweenId second = 0;
+    TweenParams a;
+    a.timeMs = 100;
+    a.to = {{Property::X, 1}};
+    a.onComplete = [&](engine::DisplayObject&) { tweens.pause(second); };
+    TweenParams b = a;
+    b.onComplete = [&](engine::DisplayObject&) { ++secondDone; };
+    tweens.start(object, a);
+    second = tweens.start(other, b);
+    step(100);
+    EXPECT_EQ(secondDone, 0);
+    EXPECT_TRUE(tweens.isActive(second));
+    EXPECT_TRUE(tweens.isPaused(second));
+    step(500);
+    EXPECT_EQ(secondDone, 0);
+    tweens.resume(second);
+    step(0);
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_FALSE(tweens.isActive(second));
+}
+
+TEST_F(TweensTest, PausedTweenHoldsItsDelayAndItsProgress) {
+    int completions = 0;
+    TweenParams p;
+    p.timeMs = 100;
+    p.delayMs = 50;
+    p.to = {{Property::X, 100}};
+    p.onComplete = [&](engine::DisplayObject&) { ++completions; };
+    const auto id = tweens.start(object, p);
+    step(20);
+    tweens.pause(id);
+    step(500);
+    tweens.resume(id);
+    step(30); // the delay's 30 ms left
+    EXPECT_FLOAT_EQ(object->x, 0);
+    step(50);
+    EXPECT_FLOAT_EQ(object->x, 50);
+    tweens.pause(id);
+    step(1000);
+    EXPECT_FLOAT_EQ(object->x, 50);
+    tweens.resume(id);
+    step(49);
+    EXPECT_EQ(completions, 0);
+    step(1);
+    EXPECT_FLOAT_EQ(object->x, 100);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweensTest, GroupPauseHoldsTheMembersRunningAtTheCallOnly) {
+    const auto group = tweens.newGroup();
+    auto member = engine::Group::create();
+    auto later = engine::Group::create();
+    auto plain = engine::Group::create();
+    TweenParams p;
+    p.timeMs = 100;
+    p.to = {{Property::X, 100}};
+    p.group = group;
+    tweens.start(member, p);
+    TweenParams noGroup = p;
+    noGroup.group = engine::noPauseGroup;
+    tweens.start(plain, noGroup);
+    step(50);
+    tweens.pauseGroup(group);
+    tweens.start(later, p);
+    step(50);
+    EXPECT_FLOAT_EQ(member->x, 50);
+    EXPECT_FLOAT_EQ(plain->x, 100);
+    EXPECT_FLOAT_EQ(later->x, 50);
+    tweens.resumeGroup(group);
+    step(50);
+    EXPECT_FLOAT_EQ(member->x, 100);
+    EXPECT_FLOAT_EQ(later->x, 100);
+}
+
+TEST_F(TweensTest, RestartHeadsFromTheValuesNowForNewTargetsAndCompletesOnce) {
+    int completions = 0;
+    TweenParams p;
+    p.timeMs = 100;
+    p.to = {{Property::X, 100}};
+    p.onComplete = [&](engine::DisplayObject&) { ++completions; };
+    const auto id = tweens.start(object, p);
+    step(40);
+    tweens.pause(id);
+    TweenParams back;
+    back.timeMs = 200;
+    back.to = {{Property::X, -60}};
+    tweens.restart(id, back);
+    EXPECT_FALSE(tweens.isPaused(id));
+    step(100);
+    EXPECT_FLOAT_EQ(object->x, -10); // halfway from 40 to -60
+    step(100);
+    EXPECT_FLOAT_EQ(object->x, -60);
+    EXPECT_EQ(completions, 1);
+    back.to = {{Property::X, 0}};
+    tweens.restart(id, back); // ended: ignored
+    step(200);
+    EXPECT_FLOAT_EQ(object->x, -60);
+}
+
+TEST_F(TweensTest, TweenRestartedByACompletionOfItsFrameCompletesAtItsNewEnd) {
+    auto other = engine::Group::create();
+    std::vector<float> secondDoneAt;
+    engine::TweenId second = 0;
+    TweenParams a;
+    a.timeMs = 100;
+    a.to = {{Property::X, 1}};
+    TweenParams onwards;
+    onwards.timeMs = 50;
+    onwards.to = {{Property::X, 9}};
+    a.onComplete = [&](engine::DisplayObject&) { tweens.restart(second, onwards); };
+    TweenParams b = a;
+    b.onComplete = [&](engine::DisplayObject& o) { secondDoneAt.push_back(o.x); };
+    tweens.start(object, a);
+    second = tweens.start(other, b);
+    step(100);
+    EXPECT_TRUE(secondDoneAt.empty());
+    step(50);
+    EXPECT_EQ(secondDoneAt, std::vector<float>{9});
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 
 #include "game/foundation/velmar.hpp"
 
-#include "engine/core/clock.hpp"
-#include "engine/core/timers.hpp"
-#include "engine/core/tweens.hpp"
 #include "engine/display/image.hpp"
 #include "engine/display/text.hpp"
 #include "engine/input/touch.hpp"
+
+#include "tests/support/clockStepper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,7 @@ using velmar::VELMAR;
 // A card on its own tnt and touch manager, on a 360 x 568 visible area, with a manual clock in 10 ms frames.
 class AchievementCardTest : public ::testing::Test {
 protected:
-    AchievementCardTest() : timers(clock), tweens(clock), stage(engine::Group::create()), touch(stage) {
+    AchievementCardTest() : stage(engine::Group::create()), touch(stage) {
         registry.attach(timers, tweens);
         touch.addStageListener([this](const engine::TouchEvent&) {
             ++stageTouches;
@@ -36,23 +35,16 @@ protected:
     }
     void TearDown() override { VELMAR = {}; }
 
-    void run(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() < end) {
-            clock.advance(10);
-            timers.update();
-            tweens.update();
-        }
-    }
+    void run(double ms) { stepper.run(ms); }
     void tap(engine::Vec2 at) {
         touch.began(++touchId, at);
         touch.ended(touchId, at);
     }
     engine::Vec2 centre() const { return {static_cast<float>(VELMAR.center.x), static_cast<float>(VELMAR.center.y)}; }
 
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{10};
+    engine::TimerService& timers = stepper.timers;
+    engine::TweenService& tweens = stepper.tweens;
     velmar::Tnt registry;
     std::shared_ptr<engine::Group> stage;
     engine::TouchManager touch;

@@ -5,13 +5,12 @@
 #include "game/foundation/velmar.hpp"
 
 #include "engine/ads/adverts.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/timers.hpp"
-#include "engine/core/tweens.hpp"
 #include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 #include "engine/input/touch.hpp"
 #include "tests/support/gameLogCapture.hpp"
+
+#include "tests/support/clockStepper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,7 @@ using velmar::GateEnd;
 class AdvertGateTest : public ::testing::Test {
 public:
     AdvertGateTest()
-        : timers(clock), tweens(clock), stage(engine::Group::create()),
+        : stage(engine::Group::create()),
           gate(registry,
                [this](velmar::AdvertListener listener) {
                    adverts.push_back(listener);
@@ -45,6 +44,7 @@ public:
         registry.attach(timers, tweens);
     }
 
+<<<<<<< HEAD
     void run(double ms) {
         const double end = clock.nowMs() + ms;
         while (clock.nowMs() < end) {
@@ -53,6 +53,17 @@ public:
             tweens.update();
         }
     }
+=======
+    void SetUp() override {
+        velmar::log.setAppender([this](const engine::log::Message& m) {
+            lines.push_back(velmar::log.line(m));
+            return true;
+        });
+    }
+    void TearDown() override { velmar::log.resetAppender(); }
+
+    void run(double ms) { stepper.run(ms); }
+>>>>>>> fix-time
     // Opens a gate whose continuation records when it ran.
     bool open() {
         return gate.showEnemy([this] { ranAt.push_back(clock.nowMs()); });
@@ -60,9 +71,10 @@ public:
     void report(AdvertEvent event, std::size_t advert = 0) { adverts.at(advert)(event); }
     bool coverShown() const { return stage->numChildren() > 0; }
 
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{10};
+    engine::ManualClock& clock = stepper.clock;
+    engine::TimerService& timers = stepper.timers;
+    engine::TweenService& tweens = stepper.tweens;
     velmar::Tnt registry;
     std::shared_ptr<engine::Group> stage;
     std::vector<velmar::AdvertListener> adverts;

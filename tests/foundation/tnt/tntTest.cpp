@@ -1,12 +1,14 @@
 #include "game/foundation/tnt.hpp"
 
-#include "engine/core/clock.hpp"
 #include "engine/core/timers.hpp"
 #include "engine/core/tweens.hpp"
 #include "engine/display/displayObject.hpp"
 
+#include "tests/support/clockStepper.hpp"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,17 +21,10 @@ using velmar::TransitionParams;
 // A registry on its own services, driven by a manual clock in 1 ms frames.
 class TntTest : public ::testing::Test {
 protected:
-    TntTest() : timers(clock), tweens(clock) { registry.attach(timers, tweens); }
+    TntTest() { registry.attach(timers, tweens); }
 
-    void run(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() < end) {
-            clock.advance(1);
-            timers.update();
-            tweens.update();
-        }
-    }
-    double now() const { return clock.nowMs(); }
+    void run(double ms) { stepper.run(ms); }
+    double now() const { return stepper.now(); }
 
 public:
     struct Tick {
@@ -43,9 +38,9 @@ protected:
         return [this, &ticks](const TimerEvent& e) { ticks.push_back({now(), e.count}); };
     }
 
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{1};
+    engine::TimerService& timers = stepper.timers;
+    engine::TweenService& tweens = stepper.tweens;
     velmar::Tnt registry;
 };
 
@@ -241,6 +236,26 @@ TEST_F(TntTest, BulkPauseAndResumeActOnTheRegisteredTimersOnly) {
     EXPECT_DOUBLE_EQ(early[0].at, 300);
 }
 
+TEST_F(TntTest, PauseOfAllLeavesTheEngineDelaysAndTweensMadeOutsideTheRegistryRunning) {
+    int registered = 0, plain = 0;
+    registry.newTimer(100, [&] { ++registered; });
+    timers.start(100, [&] { ++plain; }); // a plain engine delay, as the start-up's
+    auto panel = engine::Group::create();
+    engine::TweenParams fling; // a scroll view's own animation
+    fling.timeMs = 100;
+    fling.to = {{engine::Property::Y, -50}};
+    tweens.start(panel, fling);
+    registry.pauseAllTimers();
+    registry.pauseAllTransitions();
+    run(200);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(plain, 1);
+    EXPECT_FLOAT_EQ(panel->y, -50);
+    registry.resumeAllTimers();
+    run(100);
+    EXPECT_EQ(registered, 1);
+}
+
 TEST_F(TntTest, CancelAllTimersCallsNoCallbackAndEmptiesTheList) {
     int ticks = 0;
     for (int i = 0; i < 5; ++i) registry.newTimer(10 * (i + 1), [&] { ++ticks; }, 0);
@@ -268,6 +283,17 @@ TEST_F(TntTest, CleanedTimersStillTickButBulkOperationsNoLongerReachThem) {
     registry.pauseAllTimers();
     run(350);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(TntTest, CleanedTimerResumedOnItsOwnTicksOnceMoreAndStops) {
+    int ticks = 0;
+    auto timer = registry.newTimer(100, [&] { ++ticks; }, 0);
+    run(50);
+    timer->pause();
+    registry.cleanTimersAndTransitions();
+    timer->resume();
+    run(1000);
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(TntTest, UnattachedRegistryMakesInertRecords) {
@@ -468,6 +494,92 @@ TEST_F(TntTransitionTest, TransitionOfARemovedObjectLeavesAtItsNextPause) {
     registry.pauseAllTransitions();
     EXPECT_TRUE(registry.transitions().empty());
     EXPECT_FALSE(t->paused);
+}
+
+// Two walks ending in one frame: the first arrival may end the battle and stop everything else.
+TEST_F(TntTransitionTest, CancelFromACompletionStopsTheTransitionsEndingInTheSameFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> stop; // given the second walk
+        std::vector<std::string> arrivals;
+    };
+    const Case cases[] = {
+        {"cancel all", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.cancelAllTransitions(); }, {"enemy 0"}},
+        {"cancel by name", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.cancelAllTransitionsWithName("walk"); },
+         {"enemy 0"}},
+        {"cancel the second", [](velmar::Tnt&, velmar::ManagedTransition& t) { t.cancel(); }, {"enemy 0", "enemy 2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arrived;
+        std::vector<std::shared_ptr<velmar::ManagedTransition>> walks;
+        std::vector<std::shared_ptr<engine::Group>> enemies;
+        for (int i = 0; i < 3; ++i) {
+            enemies.push_back(engine::Group::create());
+            TransitionParams params;
+            params.time = 300;
+            params.y = 480;
+            params.onComplete = [&, i](engine::DisplayObject&) {
+                arrived.push_back("enemy " + std::to_string(i));
+                if (i == 0) c.stop(registry, *walks[1]);
+            };
+            walks.push_back(registry.newTransition(enemies.back(), params, "walk"));
+        }
+        run(300);
+        EXPECT_EQ(arrived, c.arrivals) << c.name;
+        EXPECT_FALSE(walks[1]->isRegistered()) << c.name;
+        EXPECT_TRUE(registry.transitions().empty()) << c.name;
+        run(500);
+        EXPECT_EQ(arrived, c.arrivals) << c.name;
+    }
+}
+
+TEST_F(TntTransitionTest, TransitionPausedFromACompletionInTheSameFrameCompletesAfterItsResume) {
+    struct Case {
+        const char* name;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> pause;
+        std::function<void(velmar::Tnt&, velmar::ManagedTransition&)> resume;
+    };
+    const Case cases[] = {
+        {"all", [](velmar::Tnt& r, velmar::ManagedTransition&) { r.pauseAllTransitions(); },
+         [](velmar::Tnt& r, velmar::ManagedTransition&) { r.resumeAllTransitions(); }},
+        {"the record", [](velmar::Tnt&, velmar::ManagedTransition& t) { t.pause(); },
+         [](velmar::Tnt&, velmar::ManagedTransition& t) { t.resume(); }},
+    };
+    for (const auto& c : cases) {
+        auto other = engine::Group::create();
+        object->y = 0;
+        int firstDone = 0, secondDone = 0;
+        std::shared_ptr<velmar::ManagedTransition> second;
+        TransitionParams params;
+        params.time = 300;
+        params.y = 480;
+        params.onComplete = [&](engine::DisplayObject&) {
+            ++firstDone;
+            c.pause(registry, *second);
+        };
+        registry.newTransition(object, params);
+        params.onComplete = [&](engine::DisplayObject& o) {
+            ++secondDone;
+            EXPECT_FLOAT_EQ(o.y, 480);
+        };
+        second = registry.newTransition(other, params);
+        run(300);
+        EXPECT_EQ(firstDone, 1) << c.name;
+        EXPECT_EQ(secondDone, 0) << c.name;
+        EXPECT_TRUE(second->paused) << c.name;
+        EXPECT_TRUE(second->isRegistered()) << c.name;
+        ASSERT_TRUE(second->elapsed) << c.name;
+        EXPECT_DOUBLE_EQ(*second->elapsed, 300) << c.name;
+        run(1000);
+        EXPECT_EQ(secondDone, 0) << c.name;
+        c.resume(registry, *second);
+        run(1);
+        EXPECT_EQ(secondDone, 1) << c.name;
+        EXPECT_FALSE(second->isRegistered()) << c.name;
+        run(500);
+        EXPECT_EQ(firstDone, 1) << c.name;
+        EXPECT_EQ(secondDone, 1) << c.name;
+    }
 }
 
 } // namespace
