@@ -13,14 +13,14 @@ endfunction()
 
 # velmar_module(<target> [DEPS targets...])
 # A static library of every .cpp in the current folder (and below); includes resolve from the project root.
+# Modules find the game's data and assets at run time (game/foundation/resourceFolders.hpp), never by a
+# path of the build tree.
 function(velmar_module target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_compile_definitions(${target} PUBLIC
-    VELMAR_ASSET_DIR="${VELMAR_ASSET_DIR}" VELMAR_DATA_DIR="${VELMAR_DATA_DIR}")
   set_property(GLOBAL APPEND PROPERTY VELMAR_MODULES ${target})
 endfunction()
 
@@ -47,7 +47,8 @@ function(velmar_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    VELMAR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}" VELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    VELMAR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}" VELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELMAR_ASSET_DIR="${VELMAR_ASSET_DIR}" VELMAR_DATA_DIR="${VELMAR_DATA_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"

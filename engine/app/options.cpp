@@ -65,6 +65,10 @@ OptionsResult parseProgramOptions(std::span<const std::string_view> args) {
             const auto v = value();
             if (!v || v->empty()) return failure("--data-dir needs a folder");
             options.dataDir = std::string(*v);
+        } else if (arg == "--resource-dir") {
+            const auto v = value();
+            if (!v || v->empty()) return failure("--resource-dir needs a folder");
+            options.resourceDir = std::string(*v);
         } else if (arg == "--seed") {
             const auto v = value();
             if (!v) return failure("--seed needs a number");
@@ -97,6 +101,7 @@ std::string usageText(std::string_view program) {
             "  --screenshot FILE     write the last frame as PNG\n"
             "  --screenshot FILE@MS  write the frame at MS milliseconds (may be given several times)\n"
             "  --data-dir DIR        keep stored data in DIR\n"
+            "  --resource-dir DIR    read the game's data/ and assets/ from DIR\n"
             "  --seed N              seed of the random generator\n"
             "  --replay FILE         feed in the timed input events of FILE (see docs/replay.md)\n"
             "  --help                show this text\n";

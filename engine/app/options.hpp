@@ -22,7 +22,8 @@ struct ProgramOptions {
     bool headless = false;
     std::optional<std::uint64_t> frames;
     std::vector<ScreenshotRequest> screenshots;
-    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> dataDir;     // the user's stored data
+    std::optional<std::filesystem::path> resourceDir; // the game's read-only data/ and assets/
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> replay;
     bool help = false;

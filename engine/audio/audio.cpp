@@ -29,13 +29,11 @@ std::shared_ptr<Stream> AudioService::loadStream(const std::filesystem::path& fi
 }
 
 std::uint32_t& AudioService::currentGeneration(int index) {
-    if (index == STREAM_TRACK) return streamGeneration_;
     if (generations_.size() < static_cast<std::size_t>(mixChannels())) generations_.resize(mixChannels(), 0);
     return generations_.at(static_cast<std::size_t>(index));
 }
 
 std::uint32_t AudioService::currentGeneration(int index) const {
-    if (index == STREAM_TRACK) return streamGeneration_;
     if (index < 0 || static_cast<std::size_t>(index) >= generations_.size()) return 0;
     return generations_[static_cast<std::size_t>(index)];
 }
@@ -45,21 +43,32 @@ bool AudioService::isCurrent(Channel channel) const {
            plays_.count({channel.index, channel.generation}) > 0;
 }
 
-Channel AudioService::start(int index, const std::shared_ptr<void>& media, PlayOptions& options, std::string& error) {
+Channel AudioService::start(int index, bool stream, const std::shared_ptr<void>& media, PlayOptions& options,
+                            std::string& error) {
     if (options.volume) {
         volumes_[index] = clampVolume(*options.volume);
         applyVolume(index, volumes_[index]);
     }
-    const bool started = index == STREAM_TRACK
-                             ? startStream(*static_cast<Stream*>(media.get()), options, error)
-                             : startSound(index, *static_cast<Sound*>(media.get()), options, error);
+    const bool started = stream ? startStream(index, *static_cast<Stream*>(media.get()), options, error)
+                                : startSound(index, *static_cast<Sound*>(media.get()), options, error);
     if (!started) return {};
     const Channel channel{index, nextGeneration_++};
     if (nextGeneration_ == 0) nextGeneration_ = 1;
     currentGeneration(index) = channel.generation;
     started_[index].push_back(channel.generation);
-    plays_[{index, channel.generation}] = Play{std::move(options.onComplete), media, false};
+    plays_[{index, channel.generation}] = Play{std::move(options.onComplete), media, false, 0};
     return channel;
+}
+
+std::optional<int> AudioService::channelFor(const PlayOptions& options) {
+    if (!options.channel) return findFreeChannel();
+    const int index = *options.channel;
+    if (index < 0 || index >= mixChannels()) {
+        audioLog.error("No channel {} (there are {})", index, mixChannels());
+        return std::nullopt;
+    }
+    stopIndex(index);
+    return index;
 }
 
 void AudioService::stopIndex(int index) {
@@ -73,22 +82,11 @@ Channel AudioService::play(const std::shared_ptr<Sound>& sound, PlayOptions opti
         audioLog.error("Cannot play a sound that this audio service did not load");
         return {};
     }
-    int index = -1;
-    if (options.channel) {
-        index = *options.channel;
-        if (index < 0 || index >= mixChannels()) {
-            audioLog.error("No channel {} (there are {})", index, mixChannels());
-            return {};
-        }
-        stopIndex(index);
-    } else if (const auto free = findFreeChannel()) {
-        index = *free;
-    } else {
-        return {};
-    }
+    const auto index = channelFor(options);
+    if (!index) return {};
     std::string error;
-    const Channel channel = start(index, sound, options, error);
-    if (!channel) audioLog.error("Could not play {} on channel {}: {}", sound->file().string(), index, error);
+    const Channel channel = start(*index, false, sound, options, error);
+    if (!channel) audioLog.error("Could not play {} on channel {}: {}", sound->file().string(), *index, error);
     return channel;
 }
 
@@ -97,10 +95,11 @@ Channel AudioService::play(const std::shared_ptr<Stream>& stream, PlayOptions op
         audioLog.error("Cannot play a stream that this audio service did not load");
         return {};
     }
-    stopIndex(STREAM_TRACK);
+    const auto index = channelFor(options);
+    if (!index) return {};
     std::string error;
-    const Channel channel = start(STREAM_TRACK, stream, options, error);
-    if (!channel) audioLog.error("Could not play stream {}: {}", stream->file().string(), error);
+    const Channel channel = start(*index, true, stream, options, error);
+    if (!channel) audioLog.error("Could not play stream {} on channel {}: {}", stream->file().string(), *index, error);
     return channel;
 }
 
@@ -128,13 +127,12 @@ bool AudioService::setVolume(Channel channel, double volume) {
 bool AudioService::isPlaying(Channel channel) const { return isCurrent(channel) && busy(channel.index); }
 
 bool AudioService::isChannelPlaying(int index) const {
-    if (index != STREAM_TRACK && (index < 0 || index >= mixChannels())) return false;
+    if (index < 0 || index >= mixChannels()) return false;
     return busy(index);
 }
 
 void AudioService::stopAll() {
     for (int index = 0; index < mixChannels(); ++index) stopIndex(index);
-    stopIndex(STREAM_TRACK);
 }
 
 void AudioService::reserveChannels(int count) { reserved_ = std::clamp(count, 0, mixChannels()); }
@@ -158,12 +156,14 @@ void AudioService::resumeAll() {
     applyPause(false);
 }
 
-bool AudioService::rewind(const Stream& stream) {
-    const auto found = plays_.find({STREAM_TRACK, streamGeneration_});
-    if (found == plays_.end() || found->second.keepAlive.get() != static_cast<const void*>(&stream) ||
-        !busy(STREAM_TRACK))
-        return false;
-    rewindStream();
+bool AudioService::rewind(Channel channel) {
+    if (!isCurrent(channel) || !busy(channel.index)) return false;
+    Play& play = plays_[{channel.index, channel.generation}];
+    if (play.stopped) return true;
+    // The restart ends the current pass like a new play would; that end must not complete the play.
+    ++play.restarts;
+    started_[channel.index].push_back(channel.generation);
+    restart(channel.index);
     return true;
 }
 
@@ -194,6 +194,10 @@ void AudioService::update() {
         if (queue.empty()) continue; // a play dropped at shut-down
         const PlayKey key{index, queue.front()};
         queue.pop_front();
+        if (const auto found = plays_.find(key); found != plays_.end() && found->second.restarts > 0) {
+            --found->second.restarts;
+            continue;
+        }
         auto node = plays_.extract(key);
         if (node.empty()) continue;
         Play& play = node.mapped();
@@ -205,7 +209,6 @@ void AudioService::shutDown() {
     for (int index = 0; index < mixChannels(); ++index) {
         if (busy(index)) halt(index);
     }
-    if (busy(STREAM_TRACK)) halt(STREAM_TRACK);
     plays_.clear();
     started_.clear();
     const std::lock_guard lock(finishedMutex_);

@@ -1,9 +1,11 @@
 #pragma once
 // Sound effects and music streams played on channels, with completions run on the main loop.
 //
-// Sounds play on the mixer channels 0 .. channelCount()-1; streams play on one stream track (the channel
-// index STREAM_TRACK). Every play gets a Channel handle carrying a generation, so a handle kept after its
-// play ended never touches a later play on the same channel. A play's completion is called exactly once,
+// Sounds and music streams both play on the mixer channels 0 .. channelCount()-1, so several streams can
+// sound at once (one fading out while the next fades in). A stream is decoded when a play of it starts;
+// its samples are freed once no play holds them, so only the music that sounds takes memory. Every play
+// gets a Channel handle carrying a generation, so a handle kept after its play ended never touches a
+// later play on the same channel. A play's completion is called exactly once,
 // from update(), when the play ends or is stopped (stop, fade-out, another play on its channel, stopAll);
 // a play that could not start returns an empty handle and never completes. Call update() once a frame.
 //
@@ -12,6 +14,7 @@
 
 #include "engine/core/clock.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -26,13 +29,10 @@
 
 namespace engine::audio {
 
-inline constexpr int STREAM_TRACK = -2;
-
 struct Channel {
     int index = -1;
     std::uint32_t generation = 0; // 0: no play
     explicit operator bool() const { return generation != 0; }
-    bool isStream() const { return index == STREAM_TRACK; }
     friend bool operator==(const Channel&, const Channel&) = default;
 };
 
@@ -45,7 +45,6 @@ using Completion = std::function<void(const PlayEnd&)>;
 
 struct PlayOptions {
     // A channel to play on (what plays there is stopped first); none takes a free channel.
-    // Ignored for streams, which always play on the stream track.
     std::optional<int> channel;
     // Repeats after the first pass; -1 repeats endlessly.
     int loops = 0;
@@ -99,8 +98,9 @@ public:
     std::shared_ptr<Sound> loadSound(const std::filesystem::path& file);
     std::shared_ptr<Stream> loadStream(const std::filesystem::path& file);
 
+    // Sounds and streams alike: on the channel the options name, else on a free one (none free: an
+    // empty handle).
     Channel play(const std::shared_ptr<Sound>& sound, PlayOptions options = {});
-    // One stream plays at a time: a stream still playing is stopped first.
     Channel play(const std::shared_ptr<Stream>& stream, PlayOptions options = {});
 
     // Stop, fade out and volume act only on the play the handle names; false for a stale handle.
@@ -108,7 +108,7 @@ public:
     bool fadeOut(Channel channel, int ms);
     bool setVolume(Channel channel, double volume);
     bool isPlaying(Channel channel) const; // paused plays count as playing
-    // Whether anything plays (or is paused) on a channel index, STREAM_TRACK included.
+    // Whether anything plays (or is paused) on a channel index.
     bool isChannelPlaying(int index) const;
     void stopAll();
 
@@ -122,10 +122,14 @@ public:
     void pauseAll();
     void resumeAll();
     bool isPaused() const { return paused_; }
-    // Starts the stream again from its beginning if it is the one on the stream track.
-    bool rewind(const Stream& stream);
+    // Starts the play again from its beginning, as the same play (no completion). A play fading out or
+    // stopping is left to end: the next play of its sound or stream starts at the beginning anyway.
+    // False for a stale handle.
+    bool rewind(Channel channel);
+    // Bytes of decoded stream samples held now (0 for backends that decode nothing).
+    virtual std::size_t decodedStreamBytes() const { return 0; }
 
-    // 0 .. 1, applied over every channel's and the stream's volume.
+    // 0 .. 1, applied over every channel's volume.
     void setMasterVolume(double volume);
     double masterVolume() const { return master_; }
 
@@ -144,13 +148,15 @@ protected:
     virtual std::shared_ptr<Stream> openStream(const std::filesystem::path& file, std::string& error) = 0;
     virtual int mixChannels() const = 0;
     virtual bool startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) = 0;
-    virtual bool startStream(Stream& stream, const PlayOptions& options, std::string& error) = 0;
+    virtual bool startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) = 0;
     virtual void halt(int index) = 0;
     virtual void fade(int index, int ms) = 0;
     virtual bool busy(int index) const = 0;
     virtual void applyVolume(int index, double volume) = 0;
     virtual void applyPause(bool paused) = 0;
-    virtual void rewindStream() = 0;
+    // Starts what plays on the channel again from its beginning; the replaced play reports its end
+    // through finished() like any other.
+    virtual void restart(int index) = 0;
     virtual void applyMaster(double volume) = 0;
     // Per-frame work before completions are run (the silent backend's clock).
     virtual void tick() {}
@@ -168,19 +174,22 @@ private:
         Completion onComplete;
         std::shared_ptr<void> keepAlive;
         bool stopped = false;
+        int restarts = 0; // ends still to come from rewinds, which do not complete the play
     };
     using PlayKey = std::pair<int, std::uint32_t>;
 
     std::uint32_t& currentGeneration(int index);
     std::uint32_t currentGeneration(int index) const;
     bool isCurrent(Channel channel) const;
-    Channel start(int index, const std::shared_ptr<void>& media, PlayOptions& options, std::string& error);
+    Channel start(int index, bool stream, const std::shared_ptr<void>& media, PlayOptions& options,
+                  std::string& error);
+    // The channel for a play: the one named (stopped first), else a free one; none when there is none.
+    std::optional<int> channelFor(const PlayOptions& options);
     void stopIndex(int index);
 
     std::map<PlayKey, Play> plays_;
     std::map<int, std::deque<std::uint32_t>> started_; // per channel, the plays whose end is still to come
     std::vector<std::uint32_t> generations_; // per mixer channel
-    std::uint32_t streamGeneration_ = 0;
     std::uint32_t nextGeneration_ = 1;
     std::map<int, double> volumes_;
     int reserved_ = 0;

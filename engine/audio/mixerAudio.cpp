@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -27,11 +28,11 @@ public:
     UniqueChunk chunk;
 };
 
+// A stream keeps its file; its samples are decoded per play and shared while any channel holds them.
 class MixerStream final : public Stream {
 public:
-    MixerStream(const AudioService* owner, const std::filesystem::path& file, UniqueMusic music)
-        : Stream(owner, file), music(std::move(music)) {}
-    UniqueMusic music;
+    MixerStream(const AudioService* owner, const std::filesystem::path& file) : Stream(owner, file) {}
+    std::weak_ptr<Mix_Chunk> decoded;
 };
 
 // The open mixer, for the C callbacks; set while a MixerAudio lives.
@@ -62,8 +63,8 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const AudioSettings& settings, std:
         return nullptr;
     }
     audio->channels_ = Mix_AllocateChannels(settings.channels > 0 ? settings.channels : 32);
+    audio->tracks_.resize(static_cast<std::size_t>(audio->channels_));
     Mix_ChannelFinished(&MixerAudio::channelFinished);
-    Mix_HookMusicFinished(&MixerAudio::streamFinished);
     return audio;
 }
 
@@ -71,7 +72,7 @@ MixerAudio::~MixerAudio() {
     if (openMixer.load() != this) return;
     shutDown();
     Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
+    tracks_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -84,12 +85,6 @@ void MixerAudio::channelFinished(int index) {
     mixer->finished(index);
 }
 
-void MixerAudio::streamFinished() {
-    MixerAudio* mixer = openMixer.load();
-    if (!mixer) return;
-    mixer->finished(STREAM_TRACK);
-}
-
 std::shared_ptr<Sound> MixerAudio::openSound(const std::filesystem::path& file, std::string& error) {
     UniqueChunk chunk(Mix_LoadWAV(file.string().c_str()));
     if (!chunk) {
@@ -100,16 +95,16 @@ std::shared_ptr<Sound> MixerAudio::openSound(const std::filesystem::path& file, 
 }
 
 std::shared_ptr<Stream> MixerAudio::openStream(const std::filesystem::path& file, std::string& error) {
+    // Checked now, decoded when played.
     UniqueMusic music(Mix_LoadMUS(file.string().c_str()));
     if (!music) {
         error = Mix_GetError();
         return nullptr;
     }
-    return std::make_shared<MixerStream>(this, file, std::move(music));
+    return std::make_shared<MixerStream>(this, file);
 }
 
-bool MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) {
-    auto& chunk = *static_cast<MixerSound&>(sound).chunk;
+bool MixerAudio::begin(int index, Mix_Chunk& chunk, const PlayOptions& options, std::string& error) {
     const int loops = options.loops < 0 ? -1 : options.loops;
     const int started = options.fadeInMs > 0 ? Mix_FadeInChannel(index, &chunk, loops, options.fadeInMs)
                                              : Mix_PlayChannel(index, &chunk, loops);
@@ -117,65 +112,80 @@ bool MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options,
         error = Mix_GetError();
         return false;
     }
+    Track& track = tracks_.at(static_cast<std::size_t>(index));
+    track.chunk = &chunk;
+    track.loops = loops;
     return true;
 }
 
-bool MixerAudio::startStream(Stream& stream, const PlayOptions& options, std::string& error) {
-    auto& music = *static_cast<MixerStream&>(stream).music;
-    // SDL_mixer plays music "loops" times, 0 and 1 both meaning once.
-    const int loops = options.loops < 0 ? -1 : (options.loops == 0 ? 0 : options.loops + 1);
-    applyVolume(STREAM_TRACK, channelVolume(STREAM_TRACK));
-    const int result = options.fadeInMs > 0 ? Mix_FadeInMusic(&music, loops, options.fadeInMs)
-                                            : Mix_PlayMusic(&music, loops);
-    if (result != 0) {
-        error = Mix_GetError();
-        return false;
-    }
+bool MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) {
+    if (!begin(index, *static_cast<MixerSound&>(sound).chunk, options, error)) return false;
+    tracks_.at(static_cast<std::size_t>(index)).decoded.reset();
     return true;
 }
 
-void MixerAudio::halt(int index) {
-    if (index == STREAM_TRACK) {
-        Mix_HaltMusic(); // also ends a fade-out at once, so a next stream never waits for it
-    } else {
-        Mix_HaltChannel(index);
+bool MixerAudio::startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) {
+    auto& mixerStream = static_cast<MixerStream&>(stream);
+    std::shared_ptr<Mix_Chunk> decoded = mixerStream.decoded.lock();
+    if (!decoded) {
+        decoded.reset(Mix_LoadWAV(stream.file().string().c_str()), ChunkFree{});
+        if (!decoded) {
+            error = Mix_GetError();
+            return false;
+        }
+        mixerStream.decoded = decoded;
     }
+    if (!begin(index, *decoded, options, error)) return false;
+    tracks_.at(static_cast<std::size_t>(index)).decoded = std::move(decoded);
+    return true;
 }
 
-void MixerAudio::fade(int index, int ms) {
-    if (index == STREAM_TRACK)
-        Mix_FadeOutMusic(ms);
-    else
-        Mix_FadeOutChannel(index, ms);
-}
+void MixerAudio::halt(int index) { Mix_HaltChannel(index); }
 
-bool MixerAudio::busy(int index) const {
-    if (index == STREAM_TRACK) return Mix_PlayingMusic() != 0;
-    return Mix_Playing(index) != 0;
-}
+void MixerAudio::fade(int index, int ms) { Mix_FadeOutChannel(index, ms); }
 
-void MixerAudio::applyVolume(int index, double volume) {
-    if (index == STREAM_TRACK)
-        Mix_VolumeMusic(mixVolume(volume * masterVolume())); // the master volume does not reach music by itself
-    else
-        Mix_Volume(index, mixVolume(volume));
-}
+bool MixerAudio::busy(int index) const { return Mix_Playing(index) != 0; }
+
+void MixerAudio::applyVolume(int index, double volume) { Mix_Volume(index, mixVolume(volume)); }
 
 void MixerAudio::applyPause(bool paused) {
-    if (paused) {
+    if (paused)
         Mix_Pause(-1);
-        Mix_PauseMusic();
-    } else {
+    else
         Mix_Resume(-1);
-        Mix_ResumeMusic();
+}
+
+void MixerAudio::restart(int index) {
+    const Track& track = tracks_.at(static_cast<std::size_t>(index));
+    if (!track.chunk) return;
+    const bool wasPaused = Mix_Paused(index) != 0;
+    // Playing on a busy channel ends what played there (reported through the finished callback).
+    if (Mix_PlayChannel(index, track.chunk, track.loops) >= 0 && wasPaused) Mix_Pause(index);
+}
+
+void MixerAudio::applyMaster(double volume) { Mix_MasterVolume(mixVolume(volume)); }
+
+void MixerAudio::tick() {
+    // Samples of streams that ended are freed here, on the loop, never from the audio thread.
+    for (std::size_t index = 0; index < tracks_.size(); ++index) {
+        Track& track = tracks_[index];
+        if (track.chunk && Mix_Playing(static_cast<int>(index)) == 0) {
+            track.chunk = nullptr;
+            track.decoded.reset();
+        }
     }
 }
 
-void MixerAudio::rewindStream() { Mix_RewindMusic(); }
-
-void MixerAudio::applyMaster(double volume) {
-    Mix_MasterVolume(mixVolume(volume));
-    applyVolume(STREAM_TRACK, channelVolume(STREAM_TRACK));
+std::size_t MixerAudio::decodedStreamBytes() const {
+    std::vector<const Mix_Chunk*> counted;
+    std::size_t bytes = 0;
+    for (const Track& track : tracks_) {
+        const Mix_Chunk* chunk = track.decoded.get();
+        if (!chunk || std::find(counted.begin(), counted.end(), chunk) != counted.end()) continue;
+        counted.push_back(chunk);
+        bytes += chunk->alen;
+    }
+    return bytes;
 }
 
 } // namespace engine::audio

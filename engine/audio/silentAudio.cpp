@@ -33,7 +33,7 @@ SilentAudio::SilentAudio(const AudioSettings& settings)
     : clock_(settings.clock),
       channels_(settings.channels > 0 ? settings.channels : 32),
       defaultLengthMs_(settings.silentLengthMs),
-      tracks_(static_cast<std::size_t>(channels_) + 1) {}
+      tracks_(static_cast<std::size_t>(channels_)) {}
 
 SilentAudio::~SilentAudio() { shutDown(); }
 
@@ -46,7 +46,7 @@ void SilentAudio::setLength(Stream& stream, double ms) {
 }
 
 bool SilentAudio::isChannelPaused(int index) const {
-    if (index != STREAM_TRACK && (index < 0 || index >= channels_)) return false;
+    if (index < 0 || index >= channels_) return false;
     const Track& t = track(index);
     return t.active && t.paused;
 }
@@ -68,31 +68,28 @@ double SilentAudio::playTime(const Track& t) const {
     return end - t.startedMs - t.pausedMs;
 }
 
-SilentAudio::Track& SilentAudio::track(int index) {
-    return tracks_.at(index == STREAM_TRACK ? static_cast<std::size_t>(channels_) : static_cast<std::size_t>(index));
-}
+SilentAudio::Track& SilentAudio::track(int index) { return tracks_.at(static_cast<std::size_t>(index)); }
 
-const SilentAudio::Track& SilentAudio::track(int index) const {
-    return tracks_.at(index == STREAM_TRACK ? static_cast<std::size_t>(channels_) : static_cast<std::size_t>(index));
-}
+const SilentAudio::Track& SilentAudio::track(int index) const { return tracks_.at(static_cast<std::size_t>(index)); }
 
-bool SilentAudio::begin(int index, const std::filesystem::path& file, double passMs, const PlayOptions& options) {
+bool SilentAudio::begin(int index, const std::filesystem::path& file, bool stream, double passMs,
+                        const PlayOptions& options) {
     Track& t = track(index);
     t = Track{};
     t.active = true;
     t.passMs = passMs;
     t.loops = options.loops;
     t.startedMs = now();
-    played_.push_back(Played{file, index, options.loops, options.fadeInMs, channelVolume(index), t.startedMs});
+    played_.push_back(Played{file, index, stream, options.loops, options.fadeInMs, channelVolume(index), t.startedMs});
     return true;
 }
 
 bool SilentAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string&) {
-    return begin(index, sound.file(), static_cast<SilentSound&>(sound).lengthMs, options);
+    return begin(index, sound.file(), false, static_cast<SilentSound&>(sound).lengthMs, options);
 }
 
-bool SilentAudio::startStream(Stream& stream, const PlayOptions& options, std::string&) {
-    return begin(STREAM_TRACK, stream.file(), static_cast<SilentStream&>(stream).lengthMs, options);
+bool SilentAudio::startStream(int index, Stream& stream, const PlayOptions& options, std::string&) {
+    return begin(index, stream.file(), true, static_cast<SilentStream&>(stream).lengthMs, options);
 }
 
 void SilentAudio::halt(int index) {
@@ -122,16 +119,17 @@ void SilentAudio::applyPause(bool paused) {
     }
 }
 
-void SilentAudio::rewindStream() {
-    Track& t = track(STREAM_TRACK);
+void SilentAudio::restart(int index) {
+    Track& t = track(index);
     if (!t.active) return;
     t.startedMs = t.paused ? t.pausedAtMs : now();
     t.pausedMs = 0.0;
     t.endAtPlayMs = -1.0;
+    finished(index); // the pass it replaces ends, as on the mixer
 }
 
 void SilentAudio::tick() {
-    for (int index = 0; index <= channels_; ++index) {
+    for (int index = 0; index < channels_; ++index) {
         Track& t = tracks_[static_cast<std::size_t>(index)];
         if (!t.active || t.paused) continue;
         const double played = playTime(t);
@@ -139,7 +137,7 @@ void SilentAudio::tick() {
         const bool ran = t.loops >= 0 && played >= t.passMs * (t.loops + 1);
         if (!faded && !ran) continue;
         t.active = false;
-        finished(index == channels_ ? STREAM_TRACK : index);
+        finished(index);
     }
 }
 

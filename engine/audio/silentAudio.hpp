@@ -13,7 +13,8 @@ class SilentAudio final : public AudioService {
 public:
     struct Played {
         std::filesystem::path file;
-        int channel = -1; // STREAM_TRACK for streams
+        int channel = -1;
+        bool stream = false;
         int loops = 0;
         int fadeInMs = 0;
         double volume = 1.0; // the channel's volume when the play started
@@ -39,13 +40,13 @@ protected:
     std::shared_ptr<Stream> openStream(const std::filesystem::path& file, std::string& error) override;
     int mixChannels() const override { return channels_; }
     bool startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) override;
-    bool startStream(Stream& stream, const PlayOptions& options, std::string& error) override;
+    bool startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) override;
     void halt(int index) override;
     void fade(int index, int ms) override;
     bool busy(int index) const override;
     void applyVolume(int, double) override {}
     void applyPause(bool paused) override;
-    void rewindStream() override;
+    void restart(int index) override;
     void applyMaster(double) override {}
     void tick() override;
 
@@ -65,12 +66,12 @@ private:
     double playTime(const Track& track) const;
     Track& track(int index);
     const Track& track(int index) const;
-    bool begin(int index, const std::filesystem::path& file, double passMs, const PlayOptions& options);
+    bool begin(int index, const std::filesystem::path& file, bool stream, double passMs, const PlayOptions& options);
 
     const Clock* clock_;
     int channels_;
     double defaultLengthMs_;
-    std::vector<Track> tracks_; // the mixer channels, then the stream track
+    std::vector<Track> tracks_; // one per channel
     std::vector<Played> played_;
 };
 

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine::net {
@@ -42,9 +44,20 @@ void percentEncode(std::string& out, const std::string& text) {
     }
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+// What a request is allowed to reach: https anywhere, plain http only to 127.0.0.1 when allowed.
+bool addressAllowed(const std::string& url, bool allowLoopbackHttp) {
+    const std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), &curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    const auto part = [&](CURLUPart which) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::string();
+        std::string out(text);
+        curl_free(text);
+        return out;
+    };
+    const std::string scheme = part(CURLUPART_SCHEME);
+    if (scheme == "https") return true;
+    return allowLoopbackHttp && scheme == "http" && part(CURLUPART_HOST) == "127.0.0.1";
 }
 
 HttpError errorOf(CURLcode result) {
@@ -64,8 +77,22 @@ struct Transfer {
     EasyHandle easy;
     ResponseHandler onDone;
     std::string body;
+    std::size_t maxBody = 0;
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 };
+
+// Keeps the body up to its limit; past it, refuses the data, which makes curl drop the transfer.
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    auto& transfer = *static_cast<Transfer*>(target);
+    const size_t bytes = size * count;
+    if (bytes > transfer.maxBody - transfer.body.size()) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    transfer.body.append(data, bytes);
+    return bytes;
+}
 
 } // namespace
 
@@ -100,12 +127,12 @@ struct HttpClient::Impl {
         const auto ok = [](CURLcode code) { return code == CURLE_OK; };
         const bool configured =
             ok(curl_easy_setopt(easy, CURLOPT_URL, url.c_str())) &&
-            ok(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https")) &&
+            ok(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, settings.allowLoopbackHttp ? "http,https" : "https")) &&
             ok(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https")) &&
             ok(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()))) &&
             ok(curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str())) &&
             ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody)) &&
-            ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.body)) &&
+            ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer)) &&
             ok(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error)) &&
             ok(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs)) &&
             ok(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs)) &&
@@ -118,8 +145,15 @@ struct HttpClient::Impl {
 
     static HttpResponse answerOf(Transfer& transfer, CURLcode result) {
         HttpResponse response;
-        response.body = std::move(transfer.body);
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+        if (transfer.tooLarge) {
+            response.isError = true;
+            response.error = HttpError::tooLarge;
+            response.errorMessage = "the reply is larger than " + std::to_string(transfer.maxBody) + " bytes";
+            transfer.body = {};
+            return response;
+        }
+        response.body = std::move(transfer.body);
         if (result != CURLE_OK) {
             response.isError = true;
             response.error = errorOf(result);
@@ -149,9 +183,14 @@ RequestId HttpClient::post(const std::string& url, const FormFields& form, Respo
     const RequestId id = impl_->nextId++;
     auto transfer = std::make_unique<Transfer>();
     transfer->onDone = std::move(onDone);
+    transfer->maxBody = impl_->settings.maxReplyBytes;
     transfer->easy.reset(curl_easy_init());
     std::string failure;
-    if (!impl_->multi || !transfer->easy) {
+    HttpError kind = HttpError::setup;
+    if (!addressAllowed(url, impl_->settings.allowLoopbackHttp)) {
+        failure = "the address is not an https address";
+        kind = HttpError::address;
+    } else if (!impl_->multi || !transfer->easy) {
         failure = "no network library available";
     } else {
         failure = impl_->configure(*transfer, url, encodeForm(form));
@@ -161,7 +200,7 @@ RequestId HttpClient::post(const std::string& url, const FormFields& form, Respo
     if (!failure.empty()) {
         HttpResponse response;
         response.isError = true;
-        response.error = HttpError::setup;
+        response.error = kind;
         response.errorMessage = failure;
         impl_->ready.emplace(id, std::make_pair(std::move(response), std::move(transfer->onDone)));
         return id;

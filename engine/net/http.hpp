@@ -1,7 +1,10 @@
 #pragma once
 // HTTPS requests on libcurl's multi interface, polled from the main loop: no threads in game code.
 // Every request gets exactly one answer, delivered from poll(), unless it was dropped first.
+// Only https addresses are served (tests may allow plain http to 127.0.0.1), and a reply may hold at
+// most maxReplyBytes: a larger one is dropped while it arrives and answered with an error.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,12 +20,18 @@ struct HttpSettings {
     long totalTimeoutMs = 20000;
     // Extra CA bundle for tests; empty uses the system's.
     std::string caFile;
+    // The most a reply's body may hold.
+    std::size_t maxReplyBytes = 1024 * 1024;
+    // Tests only: also plain http, to 127.0.0.1 and nowhere else.
+    bool allowLoopbackHttp = false;
 };
 
 // Why a request failed, for callers that act on the cause rather than only log it.
 enum class HttpError {
     none,
     setup,           // the request could not be set up or started
+    address,         // the address is not https (or not http to 127.0.0.1 where tests allow it)
+    tooLarge,        // the reply's body grew past maxReplyBytes; the transfer was dropped
     timeout,         // connecting or the whole request took longer than the settings allow
     tlsVerification, // the peer's certificate or host name was refused, or no trusted certificates could be read
     transfer,        // any other failed transfer: no connection, TLS handshake failure, broken reply
@@ -34,8 +43,8 @@ struct HttpResponse {
     bool isError = false;
     HttpError error = HttpError::none; // none exactly when isError is false
     long status = 0;          // HTTP status, 0 when none came
-    std::string body;         // the response text
-    std::string errorMessage; // why it failed, for the log
+    std::string body;         // the response text; empty when the reply was too large
+    std::string errorMessage; // why it failed, for the log (never the address or the body)
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -52,8 +61,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // POSTs a form body (application/x-www-form-urlencoded) over http or https, with the peer's
-    // certificate and host name verified. Never answers from inside post(): the answer arrives through
+    // POSTs a form body (application/x-www-form-urlencoded) over https, with the peer's certificate
+    // and host name verified. Any other address is answered with HttpError::address and never contacted. Never answers from inside post(): the answer arrives through
     // the handler during a later poll(), also when the request could not even start.
     RequestId post(const std::string& url, const FormFields& form, ResponseHandler onDone);
     // Forgets a request: its answer never arrives. Unknown or finished ids are ignored.

@@ -1,5 +1,7 @@
 #include "engine/net/json.hpp"
 
+#include "engine/log/excerpt.hpp"
+
 namespace engine::net {
 
 JsonResult parseJson(std::string_view text) {
@@ -8,7 +10,7 @@ JsonResult parseJson(std::string_view text) {
         result.value = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         result.value.reset();
-        result.error = e.what();
+        result.error = engine::log::excerpt(e.what()); // the parser quotes the text it read
     }
     return result;
 }

@@ -12,7 +12,7 @@ namespace engine::net {
 
 struct JsonResult {
     std::optional<nlohmann::json> value; // set when the text was valid JSON
-    std::string error;                   // why it was not, for the log
+    std::string error;                   // why it was not, for the log: short, whatever the text
 
     explicit operator bool() const { return value.has_value(); }
 };

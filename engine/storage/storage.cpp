@@ -128,13 +128,25 @@ struct Database::Impl {
                insertPointItem && findPoint && loadPointItems;
     }
 
-    // Runs `work` in one write transaction; rolls back and answers false when anything fails.
+    // Runs `work` in one write transaction; rolls back and answers false when anything fails. Inside
+    // another transaction it joins that one: a failure then fails the whole outer transaction.
     bool transaction(const std::function<bool()>& work) {
+        if (depth > 0) {
+            const bool done = work();
+            if (!done) innerFailed = true;
+            return done;
+        }
         if (!db.exec("BEGIN IMMEDIATE")) return false;
-        if (work() && db.exec("COMMIT")) return true;
+        depth = 1;
+        innerFailed = false;
+        const bool done = work() && !innerFailed;
+        depth = 0;
+        if (done && db.exec("COMMIT")) return true;
         db.exec("ROLLBACK");
         return false;
     }
+    int depth = 0;
+    bool innerFailed = false;
 
     bool writeItems(sql::Statement& insert, const std::string& box, std::optional<int> point,
                     const std::map<Key, Value>& values) {
@@ -243,6 +255,17 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Data
     }
     database->file_ = file;
     return database;
+}
+
+bool Database::writeTogether(const std::function<bool()>& work) {
+    if (!impl_->db) {
+        storageLog.error("Could not write boxes together: the database is not open");
+        return false;
+    }
+    const bool outer = impl_->depth == 0;
+    const bool done = impl_->transaction(work);
+    if (!done && outer) storageLog.error("Writes made together were undone: {}", impl_->db.error());
+    return done;
 }
 
 std::shared_ptr<Box> Database::box(const std::string& name) {

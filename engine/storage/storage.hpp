@@ -5,6 +5,7 @@
 // Boxes and the database are used from the main loop only.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,10 @@ public:
 
     // The box of this name, loaded on first use and shared afterwards.
     std::shared_ptr<Box> box(const std::string& name);
+    // Runs `work` as one transaction: the box writes it makes (save, destroy, restore points) all reach
+    // the file together, or none does. False (ERROR line, nothing written) when `work` answers false or
+    // any write in it failed. Calls may nest; the outermost one decides.
+    bool writeTogether(const std::function<bool()>& work);
     // The file in use; empty when the database lives in memory.
     const std::filesystem::path& file() const { return file_; }
     bool isInMemory() const { return file_.empty(); }

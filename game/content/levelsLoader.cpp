@@ -2,6 +2,7 @@
 
 #include "game/content/enemyKinds.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -630,7 +631,7 @@ Campaign load(const std::filesystem::path& folder, const ConversationLookup& con
     return campaign;
 }
 
-std::filesystem::path defaultFolder() { return std::filesystem::path(VELMAR_DATA_DIR) / "campaign"; }
+std::filesystem::path defaultFolder() { return dataFolder() / "campaign"; }
 
 void setConversationLookup(ConversationLookup lookup) { installedLookup = std::move(lookup); }
 

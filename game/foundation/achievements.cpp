@@ -1,6 +1,7 @@
 #include "game/foundation/achievements.hpp"
 
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 #include "game/foundation/statistics.hpp"
 #include "game/foundation/storageBoxes.hpp"
 
@@ -148,7 +149,7 @@ std::vector<AchievementRow> loadAchievementsList(const std::filesystem::path& fi
     return parseAchievementsList(document, file.string());
 }
 
-std::filesystem::path defaultAchievementsFile() { return std::filesystem::path(VELMAR_DATA_DIR) / "achievements.json"; }
+std::filesystem::path defaultAchievementsFile() { return dataFolder() / "achievements.json"; }
 
 void Achievements::load(const std::filesystem::path& file) {
     achievementsList = loadAchievementsList(file);

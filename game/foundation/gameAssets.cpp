@@ -2,6 +2,7 @@
 
 #include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 #include "game/foundation/settings.hpp"
 
 #include <nlohmann/json.hpp>
@@ -42,12 +43,12 @@ std::map<std::string, std::filesystem::path> loadFontTable(const std::filesystem
 
 engine::AssetSettings gameAssetSettings(const std::string& imageSuffix, float imageScale) {
     engine::AssetSettings out;
-    out.assetDir = VELMAR_ASSET_DIR;
+    out.assetDir = assetFolder();
     out.imageSuffix = imageSuffix;
     out.imageScale = imageScale;
     const auto& table = settings().fontTable;
     if (!table.empty()) {
-        out.fonts = loadFontTable(std::filesystem::path(VELMAR_DATA_DIR) / table);
+        out.fonts = loadFontTable(dataFolder() / table);
         if (const auto it = out.fonts.find("system"); it != out.fonts.end()) out.systemFont = it->second;
     }
     return out;

@@ -164,18 +164,20 @@ void Options::load() {
     }
 }
 
-void Options::save(std::string_view key) {
+bool Options::save(std::string_view key) {
     const auto v = value(key);
     if (!v) {
         log.error("options: unknown key {}", key);
-        return;
+        return false;
     }
     if (!db) {
         log.error("options: save of {} before init", key);
-        return;
+        return false;
     }
     db->store(std::string(key), *v);
-    db->save();
+    if (db->save()) return true;
+    log.error("options: could not write {}", key);
+    return false;
 }
 
 } // namespace velmar

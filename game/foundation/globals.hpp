@@ -135,8 +135,9 @@ public:
     void init();
     // Sets every key's field from the box; a missing or mistyped value keeps the field (ERROR line).
     void load();
-    // Stores the field of that key and saves the box at once. Unknown keys: ERROR line, nothing stored.
-    void save(std::string_view key);
+    // Stores the field of that key and saves the box at once; answers whether the write succeeded.
+    // Unknown keys, a box not opened yet or a failed write: ERROR line and false.
+    bool save(std::string_view key);
 
     // The fifteen keys, in table order.
     static const std::vector<std::string_view>& keys();

@@ -49,7 +49,8 @@ struct SoundOptions {
 // Told which channel a sound started on; an empty handle when it did not play.
 using OnSoundStarted = std::function<void(engine::audio::Channel)>;
 
-// What `music` returns while music is on.
+// What `music` returns while music is on: the channel it plays on (the options' channel, else a free
+// one, so a music fading out goes on beside the next) and its stream.
 struct MusicPlay {
     engine::audio::Channel channel;
     std::shared_ptr<engine::audio::Stream> stream;

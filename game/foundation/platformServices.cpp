@@ -97,7 +97,7 @@ void PlatformServices::fillHooks(StartupHooks& hooks) {
     hooks.nativeAlert = [this](const std::string& title, const std::string& text,
                                const std::vector<std::string>& buttons, std::function<void(int)> onClick) {
         native_.showAlert({title, text, buttons}, [onClick = std::move(onClick)](std::optional<int> button) {
-            if (button && onClick) onClick(*button + 1);
+            if (onClick) onClick(button ? *button + 1 : 0);
         });
     };
 }

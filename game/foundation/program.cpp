@@ -3,12 +3,14 @@
 #include "game/foundation/gameAssets.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/platformServices.hpp"
+#include "game/foundation/resourceFolders.hpp"
 #include "game/foundation/stateDump.hpp"
 #include "game/foundation/storageBoxes.hpp"
 #include "game/foundation/tnt.hpp"
 
 #include "engine/app/launcher.hpp"
 #include "engine/app/options.hpp"
+#include "engine/display/screen.hpp"
 #include "engine/log/moduleLog.hpp"
 #include "engine/storage/dataFolder.hpp"
 
@@ -18,6 +20,26 @@
 #include <string_view>
 
 namespace velmar {
+
+namespace {
+
+// The first window fits the display's usable bounds, portrait kept; false (with why) when no window
+// could be seen.
+bool fitFirstWindow(engine::RenderSettings& render, std::string& why) {
+    const auto screen = engine::probeScreen();
+    if (!screen.canShowWindows) {
+        why = screen.reason;
+        return false;
+    }
+    if (screen.usable) {
+        const auto size = engine::fitWindow({render.outputWidth, render.outputHeight}, *screen.usable);
+        render.outputWidth = size.width;
+        render.outputHeight = size.height;
+    }
+    return true;
+}
+
+} // namespace
 
 std::string velmarUsage() {
     return engine::usageText("velmar") + "  --dump-state FILE     at exit, write the scene, popup, stats, options and "
@@ -54,6 +76,21 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
         return 0;
     }
 
+    // The game's data and assets, and a screen to show the window on: without them, one clear line.
+    std::string why;
+    const auto resources = findResourceFolder(options.resourceDir, why);
+    if (!resources) {
+        std::fprintf(stderr, "velmar: %s\n", why.c_str());
+        return 1;
+    }
+    useResourceFolder(*resources);
+    engine::RuntimeSettings base;
+    if (!options.headless && !fitFirstWindow(base.render, why)) {
+        std::fprintf(stderr, "velmar: no window can be shown (%s); run with --headless to play without one\n",
+                     why.c_str());
+        return 1;
+    }
+
     // What the engine reports goes into the game's log, under the same switches; --strict counts from here.
     log.resetErrorCount();
     engine::log::setEngineAppender([](const engine::log::Message& m) { return log.forward(m); });
@@ -63,7 +100,6 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     openStorageDatabase(folder / "velmar.db");
 
     const Configuration configuration = configure(deviceLanguage());
-    engine::RuntimeSettings base;
     base.render.title = "Velmar";
     applyConfiguration(configuration, base);
     auto settings = engine::runtimeSettings(options, base);

@@ -127,10 +127,14 @@ bool save(int slot, const Stats& record) {
     }
     const auto box = openBox(saveSlotBoxName(slot));
     for (auto& [key, value] : saveSlotValues(record)) box->store(std::string(key), std::move(value));
-    if (box->save()) return true;
+    // The slot and its restore point land together, so a crash never leaves them disagreeing.
+    if (storageDatabase().writeTogether([&] { return box->save() && statistics.setRestorePoint(slot); }))
+        return true;
     log.error("Could not write save slot {}", slot);
     return false;
 }
+
+bool autoSave(const Stats& record) { return save(1, record); }
 
 Stats load(int slot) {
     if (!validSlot(slot)) {

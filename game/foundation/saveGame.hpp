@@ -27,9 +27,14 @@ std::vector<std::pair<std::string_view, engine::storage::Value>> saveSlotValues(
 
 namespace saveGame {
 
-// Stores the 22 keys of the record into the slot and saves its box. False, with an ERROR line, for a slot
-// outside 1 to 6 or when the box could not be written (then the slot on disk is as it was).
+// Stores the 22 keys of the record into the slot and saves its box, and in the same transaction sets
+// restore point n of "statistics" anew from that box's current pairs: after any crash the slot and its
+// restore point are both the old or both the new ones. Callers do not set the restore point themselves.
+// False, with an ERROR line, for a slot outside 1 to 6 or when the write failed (then the slot and the
+// restore point on disk are as they were).
 bool save(int slot, const Stats& record);
+// The level end's automatic save: slot 1 with restore point 1, as save(1, record).
+bool autoSave(const Stats& record);
 
 // The slot's record, shaped like `stats` with `date` (nothing for a slot that was never written),
 // `powerSpellTimer`, `session` and `powerSpell` of `magic`. Missing keys are stored as 0 and the box saved,

@@ -2,6 +2,7 @@
 
 #include "game/foundation/log.hpp"
 
+#include "engine/log/excerpt.hpp"
 #include "engine/net/json.hpp"
 
 #include <cmath>
@@ -151,7 +152,8 @@ void Scoreoid::send(std::string_view path, const engine::net::FormFields& fields
     http().post(service.address + what, fields,
                 [what, listener = std::move(listener)](const engine::net::HttpResponse& response) {
                     if (response.isError)
-                        log.error("Score service request {} failed: {}", what, response.errorMessage);
+                        log.error("Score service request {} failed: {}", what,
+                                  engine::log::excerpt(response.errorMessage));
                     if (listener) listener(ScoreReply{response.isError, response.status, response.body});
                 });
 }

@@ -2,6 +2,7 @@
 
 #include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -82,7 +83,7 @@ Settings loadSettings(const std::filesystem::path& file) {
 }
 
 std::filesystem::path defaultSettingsFile() {
-    return std::filesystem::path(VELMAR_DATA_DIR) / "settings.json";
+    return dataFolder() / "settings.json";
 }
 
 const Settings& settings() {

@@ -193,13 +193,16 @@ bool Startup::onKeyEvent(const engine::KeyEvent& event) {
     log.debug("onKeyEvent phase: {} keyName: {}", event.phaseName(), event.keyName);
     if (event.keyName != "back") return false;
     if (event.phase != engine::KeyPhase::Down) return true;
+    if (*exitAlertOpen_) return true; // one exit alert at a time
     if (hooks_.battleRunning && hooks_.battleRunning() && hooks_.pauseScreen) hooks_.pauseScreen();
     if (!hooks_.nativeAlert) {
         log.error("Start-up: {} is not available", "native alert");
         return true;
     }
+    *exitAlertOpen_ = true;
     hooks_.nativeAlert(VELMAR.l("exitGame"), VELMAR.l("exitAlertBody"), {VELMAR.l("ok"), VELMAR.l("cancel")},
-                       [&runtime = runtime_](int button) {
+                       [&runtime = runtime_, open = exitAlertOpen_](int button) {
+                           *open = false;
                            if (button == 1) runtime.requestQuit();
                        });
     return true;

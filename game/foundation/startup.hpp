@@ -33,7 +33,8 @@ void applyConfiguration(const Configuration& configuration, engine::RuntimeSetti
 // The device language from the environment (LC_ALL, LC_MESSAGES, LANG), "" when none is set.
 std::string deviceLanguage();
 
-// A native alert: title, text, button labels; the callback gets the 1-based button clicked.
+// A native alert: title, text, button labels; the callback gets the 1-based button clicked, or 0 when
+// the alert was closed without one.
 using NativeAlert = std::function<void(const std::string& title, const std::string& text,
                                        const std::vector<std::string>& buttons, std::function<void(int)> onClick)>;
 
@@ -79,6 +80,7 @@ public:
     bool hasStarted() const { return started_; }
 
     // The back key's listener: consumes "back" in both phases; other keys are left to the system.
+    // While its exit alert is open, a further press does nothing.
     bool onKeyEvent(const engine::KeyEvent& event);
 
     // The splash group while it stands.
@@ -97,6 +99,7 @@ private:
     std::shared_ptr<engine::Group> top_;
     std::optional<engine::TimerId> startTimer_;
     std::optional<engine::ListenerId> keyListener_;
+    std::shared_ptr<bool> exitAlertOpen_ = std::make_shared<bool>(false); // shared with the alert's answer
     bool started_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,7 @@ void setLanguage(std::string_view deviceLanguage) {
 
 const std::string& pick(const TextPair& pair) { return language == "pl" ? pair.pl : pair.en; }
 
-std::filesystem::path defaultTextsFolder() { return std::filesystem::path(VELMAR_DATA_DIR) / "texts"; }
+std::filesystem::path defaultTextsFolder() { return dataFolder() / "texts"; }
 
 const std::vector<std::pair<std::string_view, std::string_view>>& textAliases() {
     static const std::vector<std::pair<std::string_view, std::string_view>> aliases = {

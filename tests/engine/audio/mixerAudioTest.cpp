@@ -139,24 +139,49 @@ TEST_F(MixerAudioTest, ChannelsAreReservedFoundAndPaused) {
     EXPECT_EQ(ends.size(), 1u);
 }
 
-TEST_F(MixerAudioTest, StreamsPlayOneAtATimeWithoutWaitingForAFade) {
+TEST_F(MixerAudioTest, TwoStreamsSoundAtOnceAndTheNextDoesNotCutAFadeOut) {
     const auto first = audio->loadStream(folder / "long.wav");
     const auto second = audio->loadStream(folder / "long.wav");
     ASSERT_TRUE(first && second);
+    EXPECT_EQ(audio->decodedStreamBytes(), 0u); // decoded only when played
     PlayOptions options;
     options.fadeInMs = 100;
     const Channel a = audio->play(first, recording(options));
     ASSERT_TRUE(a);
-    EXPECT_TRUE(audio->rewind(*first));
+    const std::size_t one = audio->decodedStreamBytes();
+    EXPECT_GT(one, 0u);
+    EXPECT_TRUE(audio->rewind(a));
     EXPECT_TRUE(audio->fadeOut(a, 2000));
-    const auto before = SDL_GetTicks64();
+    EXPECT_TRUE(audio->rewind(a)); // fading: left to end
     const Channel b = audio->play(second, recording());
-    EXPECT_LT(SDL_GetTicks64() - before, 500u); // the fading stream was cut, not waited for
     ASSERT_TRUE(b);
+    EXPECT_NE(b.index, a.index);
+    audio->update();
+    EXPECT_TRUE(ends.empty()); // the fading stream plays on beside the new one
+    EXPECT_TRUE(audio->isPlaying(a));
+    EXPECT_TRUE(audio->isPlaying(b));
+    EXPECT_EQ(audio->decodedStreamBytes(), 2 * one);
+
+    EXPECT_TRUE(audio->rewind(b));
+    audio->update();
+    EXPECT_TRUE(ends.empty()); // a rewind is no end
+    EXPECT_TRUE(audio->isPlaying(b));
+
+    PlayOptions named;
+    named.channel = 5;
+    const Channel c = audio->play(second, recording(named)); // the same stream again shares its samples
+    EXPECT_EQ(c.index, 5);
+    EXPECT_EQ(audio->decodedStreamBytes(), 2 * one);
+
+    audio->stop(a);
     audio->update();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].channel, a);
-    EXPECT_TRUE(audio->isPlaying(b));
+    EXPECT_EQ(audio->decodedStreamBytes(), one); // freed once nothing plays it
+    audio->stopAll();
+    audio->update();
+    EXPECT_EQ(ends.size(), 3u);
+    EXPECT_EQ(audio->decodedStreamBytes(), 0u);
 }
 
 TEST_F(MixerAudioTest, ABadFileIsAnErrorAndASecondMixerFallsBackToSilence) {

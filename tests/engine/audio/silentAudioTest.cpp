@@ -201,31 +201,37 @@ TEST_F(SilentAudioTest, PauseHoldsPlaysAndResumeGoesOn) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
-TEST_F(SilentAudioTest, OneStreamPlaysAtATimeAndRewinds) {
+TEST_F(SilentAudioTest, StreamsPlayOnChannelsSideBySideAndRewind) {
     const auto war = audio->loadStream(folder / "war_1_music.mp3");
     const auto shop = audio->loadStream(folder / "shop_music.mp3");
     ASSERT_TRUE(war && shop);
     silent->setLength(*war, 10000);
+    silent->setLength(*shop, 10000);
     PlayOptions options;
     options.volume = 0.5;
+    options.channel = 2;
     const Channel first = audio->play(war, recording(options));
-    EXPECT_TRUE(first.isStream());
-    EXPECT_TRUE(audio->isChannelPlaying(STREAM_TRACK));
+    EXPECT_EQ(first.index, 2);
+    EXPECT_TRUE(silent->played().back().stream);
     advance(9000);
-    EXPECT_TRUE(audio->rewind(*war));
-    EXPECT_FALSE(audio->rewind(*shop)); // not the one playing
+    EXPECT_TRUE(audio->rewind(first));
     advance(9000);
-    EXPECT_TRUE(ends.empty());
-    const Channel second = audio->play(shop, recording());
-    audio->update();
+    EXPECT_TRUE(ends.empty()); // rewound: the same play goes on
+    EXPECT_TRUE(audio->fadeOut(first, 1000));
+    const Channel second = audio->play(shop, recording()); // a free channel; the fade goes on
+    EXPECT_NE(second.index, first.index);
+    advance(500);
+    EXPECT_TRUE(audio->isPlaying(first));
+    EXPECT_TRUE(audio->isPlaying(second));
+    advance(500);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].channel, first);
     EXPECT_TRUE(ends[0].stopped);
     EXPECT_TRUE(audio->isPlaying(second));
-    EXPECT_FALSE(audio->fadeOut(first, 100));
-    EXPECT_TRUE(audio->fadeOut(second, 100));
-    advance(100);
+    EXPECT_FALSE(audio->rewind(first)); // a stale handle
+    advance(10000);
     EXPECT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(ends[1].stopped);
 }
 
 TEST_F(SilentAudioTest, StopAllCompletesEveryPlayOnce) {

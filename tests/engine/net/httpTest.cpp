@@ -40,6 +40,7 @@ HttpSettings shortTimeouts() {
     HttpSettings settings;
     settings.connectTimeoutMs = 1000;
     settings.totalTimeoutMs = 300;
+    settings.allowLoopbackHttp = true; // the test server speaks plain http on 127.0.0.1
     return settings;
 }
 
@@ -245,4 +246,83 @@ TEST(HttpClient, DestroyingTheClientWithRequestsInFlightAnswersNothing) {
         client.poll();
     }
     EXPECT_EQ(calls, 0);
+}
+
+TEST(HttpClient, OnlyHttpsAddressesAreContacted) {
+    HttpServer server([](const HttpRequest&) { return HttpReply{200, "{}"}; });
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        std::string url;
+        bool allowLoopbackHttp;
+    };
+    const std::vector<Case> refused = {
+        {"http://127.0.0.1:" + port + "/x", false},         // plain http without the test switch
+        {"HTTP://127.0.0.1:" + port + "/x", false},
+        {"http://localhost:" + port + "/x", true},          // the switch allows 127.0.0.1 only
+        {"http://127.0.0.1:" + port + "@localhost:" + port + "/x", true}, // 127.0.0.1 as a user name
+        {"ftp://127.0.0.1:" + port + "/x", true},
+        {"file:///etc/passwd", true},
+        {"127.0.0.1:" + port + "/x", true},                 // no scheme at all
+        {"", true},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.url);
+        HttpSettings settings = shortTimeouts();
+        settings.allowLoopbackHttp = c.allowLoopbackHttp;
+        HttpClient client(settings);
+        Answers answers;
+        client.post(c.url, {{"api_key", "secret"}}, answers.handler());
+        pollUntilDone(client);
+        ASSERT_EQ(answers.got.size(), 1u);
+        EXPECT_TRUE(answers.got[0].isError);
+        EXPECT_EQ(answers.got[0].error, engine::net::HttpError::address);
+        EXPECT_EQ(answers.got[0].errorMessage.find("127.0.0.1"), std::string::npos); // the address is not logged
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    HttpClient allowed(shortTimeouts());
+    Answers answers;
+    allowed.post(server.url("/x"), {}, answers.handler());
+    pollUntilDone(allowed);
+    ASSERT_EQ(answers.got.size(), 1u);
+    EXPECT_FALSE(answers.got[0].isError) << answers.got[0].errorMessage;
+}
+
+TEST(HttpClient, AReplyLargerThanTheLimitIsDroppedWithOneErrorAnswer) {
+    const std::size_t limit = HttpSettings{}.maxReplyBytes;
+    EXPECT_EQ(limit, 1024u * 1024u);
+    HttpServer server([limit](const HttpRequest& r) {
+        const std::size_t size = r.path == "/huge" ? 8 * limit : r.path == "/over" ? limit + 1 : limit;
+        return HttpReply{200, std::string(size, 'x'), "text/plain"};
+    });
+    HttpSettings settings = shortTimeouts();
+    settings.totalTimeoutMs = 5000;
+    for (const std::string path : {"/over", "/huge"}) {
+        SCOPED_TRACE(path);
+        HttpClient client(settings);
+        Answers answers;
+        client.post(server.url(path), {}, answers.handler());
+        pollUntilDone(client);
+        for (int frame = 0; frame < 5; ++frame) client.poll();
+        ASSERT_EQ(answers.got.size(), 1u);
+        EXPECT_TRUE(answers.got[0].isError);
+        EXPECT_EQ(answers.got[0].error, engine::net::HttpError::tooLarge) << answers.got[0].errorMessage;
+        EXPECT_TRUE(answers.got[0].body.empty());
+        EXPECT_LT(answers.got[0].errorMessage.size(), 100u);
+    }
+    HttpClient client(settings);
+    Answers answers;
+    client.post(server.url("/limit"), {}, answers.handler());
+    pollUntilDone(client);
+    ASSERT_EQ(answers.got.size(), 1u);
+    EXPECT_FALSE(answers.got[0].isError) << answers.got[0].errorMessage;
+    EXPECT_EQ(answers.got[0].body.size(), limit); // a reply of exactly the limit arrives whole
+}
+
+TEST(ParseJson, TheReasonQuotesAtMostAShortExcerptOfTheText) {
+    const std::string unterminated = "\"" + std::string(300000, 'a');
+    const auto parsed = engine::net::parseJson(unterminated);
+    ASSERT_FALSE(parsed);
+    EXPECT_FALSE(parsed.error.empty());
+    EXPECT_LT(parsed.error.size(), 300u) << parsed.error.substr(0, 300);
 }

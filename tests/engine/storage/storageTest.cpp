@@ -339,3 +339,31 @@ TEST_F(StorageTest, ABoxOutlivingItsDatabaseFailsToSaveWithAnError) {
     EXPECT_FALSE(box->restore(1));
     EXPECT_GE(errorCount(), 2);
 }
+
+TEST_F(StorageTest, WritesMadeTogetherLandTogetherOrNotAtAll) {
+    {
+        auto db = Database::open(file);
+        auto slot = db->box("saveGame2");
+        auto stats = db->box("statistics");
+        slot->store("level", 5.0);
+        stats->store("arrowsUsed", 50.0);
+        ASSERT_TRUE(db->writeTogether([&] { return slot->save() && stats->setRestorePoint(2); }));
+        slot->store("level", 6.0);
+        stats->store("arrowsUsed", 60.0);
+        // A step that fails undoes the steps before it, nested calls included.
+        EXPECT_FALSE(db->writeTogether([&] {
+            slot->save();
+            return db->writeTogether([&] { return stats->setRestorePoint(2) && false; });
+        }));
+        EXPECT_FALSE(db->writeTogether([&] {
+            db->writeTogether([] { return false; }); // an inner failure fails the whole
+            return slot->save();
+        }));
+    }
+    EXPECT_EQ(errorCount(), 2);
+    auto db = Database::open(file);
+    EXPECT_EQ(db->box("saveGame2")->retrieve("level"), Value(5.0));
+    auto stats = db->box("statistics");
+    ASSERT_TRUE(stats->restore(2));
+    EXPECT_EQ(stats->retrieve("arrowsUsed"), Value(50.0));
+}

@@ -44,26 +44,7 @@ public:
         registry.attach(timers, tweens);
     }
 
-<<<<<<< HEAD
-    void run(double ms) {
-        const double end = clock.nowMs() + ms;
-        while (clock.nowMs() < end) {
-            clock.advance(10);
-            timers.update();
-            tweens.update();
-        }
-    }
-=======
-    void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
-    }
-    void TearDown() override { velmar::log.resetAppender(); }
-
     void run(double ms) { stepper.run(ms); }
->>>>>>> fix-time
     // Opens a gate whose continuation records when it ran.
     bool open() {
         return gate.showEnemy([this] { ranAt.push_back(clock.nowMs()); });

@@ -228,9 +228,24 @@ TEST_F(OptionsTest, StartCountThatNoCounterCanHoldIsRefused) {
 TEST_F(OptionsTest, UnknownKeyIsReportedAndStoresNothing) {
     velmar::Options o;
     o.init();
-    o.save("volume");
+    EXPECT_FALSE(o.save("volume"));
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_FALSE(velmar::openBox("options")->retrieve("volume"));
+}
+
+TEST_F(OptionsTest, SaveAnswersWhetherTheWriteSucceeded) {
+    velmar::Options o;
+    EXPECT_FALSE(o.save("sound")); // before init
+    o.init();
+    EXPECT_TRUE(o.save("sound"));
+    lines.clear();
+    velmar::useStorageDatabase(engine::storage::Database::openInMemory()); // the box's database is gone
+    o.sound = false;
+    EXPECT_FALSE(o.save("sound"));
+    bool reported = false;
+    for (const auto& line : lines) reported = reported || (line.find("ERROR") != std::string::npos &&
+                                                           line.find("sound") != std::string::npos);
+    EXPECT_TRUE(reported);
 }
 
 TEST(BuildGlobals, ReplacesTheTablesWithFreshOnes) {

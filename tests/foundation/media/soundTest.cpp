@@ -162,7 +162,6 @@ TEST_F(SoundTest, MusicPlaysWithItsOptionsOnlyWhileMusicIsOn) {
     opts.onComplete = [&](const engine::audio::PlayEnd&) { ++completed; };
     const auto play = VELMAR.music("war_1", opts);
     ASSERT_TRUE(play.has_value());
-    EXPECT_TRUE(play->channel.isStream());
     EXPECT_EQ(play->stream, VELMAR.musics.at("war_1"));
     const auto& p = audio->played().back();
     EXPECT_EQ(p.file.filename(), "war_1_music.mp3");
@@ -176,6 +175,37 @@ TEST_F(SoundTest, MusicPlaysWithItsOptionsOnlyWhileMusicIsOn) {
     options.music = false;
     EXPECT_FALSE(VELMAR.music("war_2", opts).has_value());
     EXPECT_EQ(playsOf("war_2_music.mp3"), 0);
+}
+
+TEST_F(SoundTest, MusicPlaysOnTheGivenChannelElseAFreeOneAndAFadeOutIsNotCut) {
+    SoundOptions shopOptions;
+    shopOptions.loops = -1;
+    shopOptions.channel = 3;
+    const auto shop = VELMAR.music("shop", shopOptions);
+    ASSERT_TRUE(shop.has_value());
+    EXPECT_EQ(shop->channel.index, 3);
+
+    // Leaving the shop: its music fades over 1000 ms while the battle music starts on a free channel.
+    ASSERT_TRUE(audio->fadeOut(shop->channel, 1000));
+    ASSERT_TRUE(audio->rewind(shop->channel));
+    SoundOptions warOptions;
+    warOptions.loops = -1;
+    warOptions.fadeIn = 1000;
+    const auto war = VELMAR.music("war_1", warOptions);
+    ASSERT_TRUE(war.has_value());
+    EXPECT_NE(war->channel.index, 3);
+    harness.stepMs(500);
+    EXPECT_TRUE(audio->isPlaying(shop->channel)); // both sound during the fade
+    EXPECT_TRUE(audio->isPlaying(war->channel));
+    harness.stepMs(600);
+    EXPECT_FALSE(audio->isPlaying(shop->channel));
+    EXPECT_TRUE(audio->isPlaying(war->channel));
+
+    audio->reserveChannels(2);
+    const auto menu = VELMAR.music("main_menu", {});
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_GE(menu->channel.index, 2); // a free channel is never a reserved one
+    EXPECT_NE(menu->channel.index, war->channel.index);
 }
 
 TEST_F(SoundTest, LoadersFollowTheNameLists) {

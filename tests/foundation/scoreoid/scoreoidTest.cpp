@@ -42,7 +42,14 @@ protected:
     }
 
     void configure(engine::net::HttpSettings http, std::string address = {}) {
+        http.allowLoopbackHttp = true; // the fake service speaks plain http on 127.0.0.1
         client.configure({address.empty() ? server.url("") : address, API_KEY, GAME_ID}, "linux", http);
+    }
+    // Every logged line is short, whatever the service sent.
+    bool linesAreShort() const {
+        for (const auto& line : lines)
+            if (line.size() > 400) return false;
+        return true;
     }
     void answer(int status, std::string body, int delayMs = 0) {
         const std::lock_guard lock(mutex);
@@ -213,6 +220,51 @@ TEST_F(ScoreoidTest, TheTopListSkipsMalformedEntriesKeepsRankOrderAndStopsAtTheL
     EXPECT_EQ((*list)[1].score, 750);
     EXPECT_EQ((*list)[2].username, "<b>Cid</b>"); // shown as it is, never interpreted
     EXPECT_EQ((*list)[2].score, 650);
+}
+
+TEST_F(ScoreoidTest, APlainHttpServiceIsRefusedAndNeverSentTheKey) {
+    answer(200, R"({"success":"Score saved"})");
+    engine::net::HttpSettings http; // as the game runs: no plain http anywhere
+    client.configure({server.url(""), API_KEY, GAME_ID}, "linux", http);
+    const auto replies = post(10, "Ola");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].isError);
+    EXPECT_EQ(velmar::readScorePostReply(replies[0]).outcome, ScorePostOutcome::Failed);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(errorLogged("not an https address"));
+    EXPECT_FALSE(secretsLogged());
+}
+
+TEST_F(ScoreoidTest, AReplyPastTheLimitIsOneErrorAnswerAndOneShortLine) {
+    std::string huge = "[";
+    while (huge.size() < 2 * 1024 * 1024) huge += R"({"Score":{"score":900},"Player":{"username":"Ann"}},)";
+    huge.back() = ']';
+    answer(200, huge);
+    std::vector<ScoreReply> replies;
+    client.getScores([&replies](const ScoreReply& r) { replies.push_back(r); }, 10);
+    runUntilAnswered();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].isError);
+    EXPECT_TRUE(replies[0].response.empty());
+    EXPECT_FALSE(velmar::readScoreList(replies[0], 10));
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(errorLogged("larger than"));
+    EXPECT_TRUE(linesAreShort());
+}
+
+TEST_F(ScoreoidTest, AnUnreadableReplyIsLoggedAsAShortExcerpt) {
+    for (const std::string& body : {"\"" + std::string(500000, 'a'), std::string(500000, '{'),
+                                    "[" + std::string(500000, '7')}) {
+        answer(200, body);
+        lines.clear();
+        std::vector<ScoreReply> replies;
+        client.getScores([&replies](const ScoreReply& r) { replies.push_back(r); }, 10);
+        runUntilAnswered();
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_FALSE(velmar::readScoreList(replies[0], 10));
+        EXPECT_TRUE(errorLogged("not JSON"));
+        EXPECT_TRUE(linesAreShort()) << lines.back().substr(0, 400);
+    }
 }
 
 TEST(ScoreReplies, PostShapesOtherThanASuccessTextAreNotSuccess) {

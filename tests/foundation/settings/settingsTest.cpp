@@ -39,6 +39,24 @@ TEST(SettingsFile, HoldsEverySettingInItsShape) {
     EXPECT_FALSE(s.links.otherAppStorePage.empty());
 }
 
+// Until the real store, social and service identities exist, none may look real.
+TEST(SettingsFile, EveryLinkAndIdentifierIsAnObviousPlaceholder) {
+    const auto s = velmar::loadSettings(velmar::defaultSettingsFile());
+    const auto host = [](const std::string& url) {
+        const auto start = url.find("://");
+        if (start == std::string::npos) return std::string();
+        const auto end = url.find_first_of("/?#", start + 3);
+        return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+    };
+    for (const auto& url : {s.scoreService.address, s.links.homePage, s.links.facebookPage, s.links.otherAppStorePage})
+        EXPECT_TRUE(host(url).ends_with(".example")) << url;
+    const auto zeros = [](const std::string& id) { return allOf(id, [](int c) { return c == '0' ? 1 : 0; }); };
+    for (const auto& id : {s.scoreService.apiKey, s.scoreService.gameId, s.store.appStoreId, s.advert.androidAppId})
+        EXPECT_TRUE(zeros(id)) << id;
+    EXPECT_TRUE(s.store.packageId.starts_with("com.example.")) << s.store.packageId;
+    EXPECT_TRUE(zeros(s.links.facebookApp.substr(s.links.facebookApp.rfind('/') + 1))) << s.links.facebookApp;
+}
+
 class SettingsErrors : public ::testing::Test {
 protected:
     std::filesystem::path write(const std::string& name, const std::string& text) {

@@ -221,6 +221,25 @@ TEST_F(StartupTest, BackKeyOutsideABattleOnlyAsksWhetherToQuit) {
     EXPECT_TRUE(harness->runtime().quitRequested());
 }
 
+TEST_F(StartupTest, BackKeyOpensOneExitAlertAtATime) {
+    auto hooks = recordingHooks();
+    hooks.battleRunning = [] { return true; };
+    hooks.pauseScreen = [this] { steps.push_back("pauseScreen"); };
+    boot(hooks);
+    harness->stepMs(250);
+    steps.clear();
+    for (int press = 0; press < 3; ++press) EXPECT_TRUE(harness->backKey());
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"pauseScreen"})); // a press while it is open does nothing
+    alertClick(0); // closed without a button
+    EXPECT_FALSE(harness->runtime().quitRequested());
+    harness->backKey();
+    EXPECT_EQ(alerts.size(), 2u);
+    alertClick(2);
+    harness->backKey();
+    EXPECT_EQ(alerts.size(), 3u);
+}
+
 TEST_F(StartupTest, BackKeyDuringABattleOpensThePauseScreenFirst) {
     auto hooks = recordingHooks();
     bool battle = false;
@@ -234,6 +253,7 @@ TEST_F(StartupTest, BackKeyDuringABattleOpensThePauseScreenFirst) {
     steps.clear();
     harness->backKey();
     EXPECT_TRUE(steps.empty());
+    alertClick(2);
     battle = true;
     alerts.clear();
     harness->backKey();

@@ -1,0 +1,19 @@
+#include "engine/app/programFolder.hpp"
+
+#include <SDL.h>
+
+#include <memory>
+#include <system_error>
+
+namespace engine {
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.parent_path();
+    const std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+    if (!base) return {};
+    return std::filesystem::path(base.get()).parent_path(); // the text ends in a separator
+}
+
+} // namespace engine
