@@ -35,8 +35,10 @@ public:
     // The battle music's channel while it plays, and its stream.
     std::optional<engine::audio::Channel> bgMusic;
     std::shared_ptr<engine::audio::Stream> bgMusicHandle;
-    // The single-player fortification; null without one.
+    // The fortification of player 1 (the single player) and, in a two-player match, of player 2;
+    // null without one.
     std::shared_ptr<Fortification> wall;
+    std::shared_ptr<Fortification> wall2;
 };
 
 } // namespace velmar
