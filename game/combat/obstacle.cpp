@@ -116,15 +116,8 @@ void Obstacle::removeObstacle() {
 
 std::shared_ptr<Obstacle> fortificationOf(int player) {
     if (!game) return nullptr;
-    if (player == 1 && game->levelInstance) {
-        if (auto wall = std::dynamic_pointer_cast<Obstacle>(game->levelInstance->wall)) return wall;
-    }
-    if (!game->obstaclesGroup) return nullptr;
-    for (const auto& child : game->obstaclesGroup->children()) {
-        auto o = std::dynamic_pointer_cast<Obstacle>(child);
-        if (o && o->player == player && !o->isRemoved()) return o;
-    }
-    return nullptr;
+    if (!game->levelInstance) return nullptr;
+    return std::dynamic_pointer_cast<Obstacle>(player == 1 ? game->levelInstance->wall : game->levelInstance->wall2);
 }
 
 } // namespace velmar

@@ -54,8 +54,7 @@ private:
     double hp_ = 0;
 };
 
-// The fortification of a player: `wall` of the battle scene for player 1, else the player's member of
-// the obstacles layer; null when none stands.
+// The fortification of a player: `wall` of the battle scene for player 1, else `wall2`; null when none.
 std::shared_ptr<Obstacle> fortificationOf(int player);
 
 } // namespace velmar
