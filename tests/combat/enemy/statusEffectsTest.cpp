@@ -1,0 +1,278 @@
+// Status effects and chains on real enemies: poison ticks, slows and their ownership, a slow pace,
+// shocks, freezes, chain lightning, the wall's stages, the dark boss's cycle and the two-player fireball.
+
+#include "combatFixture.hpp"
+
+#include "game/combat/chainLightning.hpp"
+#include "game/combat/darkBossRay.hpp"
+#include "game/combat/enemyObjectile.hpp"
+#include "game/combat/objectile.hpp"
+#include "game/content/magicShopProperties.hpp"
+
+namespace velmar::testing {
+namespace {
+
+class StatusEffects : public CombatFixture {
+protected:
+    static StatusHit poison(double dmg, double tickTime, double speed = 0.5) {
+        StatusHit s;
+        s.dmg = dmg;
+        s.tickTime = tickTime;
+        s.slow.speed = speed;
+        return s;
+    }
+    static StatusHit ice(double speed, double time) {
+        StatusHit s;
+        s.slow.speed = speed;
+        s.slow.time = time;
+        return s;
+    }
+};
+
+TEST_F(StatusEffects, PoisonTicksEveryFourHundredMsAndWaitsThroughAPause) {
+    EnemyPtr e = spawn(definition("skeleton", 1000), 100, 200);
+    e->poisonHit(poison(100, 2000));
+    ms(410);
+    EXPECT_DOUBLE_EQ(e->settings->hp, 980);
+    game->pause();
+    ms(2000);
+    EXPECT_DOUBLE_EQ(e->settings->hp, 980);
+    game->resume();
+    ms(1700);
+    EXPECT_DOUBLE_EQ(e->settings->hp, 900) << "5 ticks of 20";
+    EXPECT_FALSE(e->settings->poisoned);
+
+    EnemyPtr f = spawn(definition("skeleton", 1000), 150, 200);
+    f->poisonHit(poison(100, 2100));
+    ms(2500);
+    EXPECT_NEAR(f->settings->hp, 900, 1e-9) << "6 ticks of 100 / 6";
+}
+
+TEST_F(StatusEffects, AStatusWithNoTimeTicksOnce) {
+    EnemyPtr e = spawn(definition("skeleton", 1000), 100, 200);
+    e->poisonHit(poison(30, 0));
+    ms(1000);
+    EXPECT_DOUBLE_EQ(e->settings->hp, 970);
+}
+
+TEST_F(StatusEffects, AFrozenEnemyDiesToTheNextTick) {
+    EnemyPtr e = spawn(definition("skeleton", 1000), 100, 200);
+    e->poisonHit(poison(10, 2000));
+    ms(5);
+    e->freezeEnemy(5000);
+    EXPECT_TRUE(e->settings->isFrozen);
+    ms(450);
+    EXPECT_FALSE(e->isAlive());
+    EXPECT_EQ(statistics.number("magicSpellKill_poison"), 1);
+}
+
+TEST_F(StatusEffects, AWeakerIceIsIgnoredButRestartsItsTimer) {
+    EnemyPtr e = spawn(definition("skeleton"), 100, 100);
+    e->goTo({100, 460});
+    e->iceHit(ice(0.5, 1000));
+    EXPECT_EQ(e->settings->actualEnemySpeed, 0.5);
+    ms(600);
+    e->iceHit(ice(0.8, 1000));
+    EXPECT_EQ(e->settings->actualEnemySpeed, 0.5) << "the weaker slow is ignored";
+    ms(600);
+    EXPECT_TRUE(e->settings->slowed) << "the timer restarted with the second slow's time";
+    ms(500);
+    EXPECT_FALSE(e->settings->slowed);
+    EXPECT_FALSE(e->currentSpell);
+    EXPECT_FLOAT_EQ(e->animation->timeScale, 1);
+}
+
+TEST_F(StatusEffects, AStrongerPoisonTakesOverSoTheIceEndRestoresNothing) {
+    EnemyPtr e = spawn(definition("skeleton", 1000), 100, 100);
+    e->goTo({100, 460});
+    e->iceHit(ice(0.8, 500));
+    ms(10);
+    e->poisonHit(poison(10, 4000, 0.6));
+    EXPECT_EQ(e->currentSpell, "poison");
+    ms(700);
+    EXPECT_EQ(e->currentSpell, "poison");
+    EXPECT_EQ(e->settings->actualEnemySpeed, 0.6);
+    EXPECT_FLOAT_EQ(e->animation->timeScale, 0.6f);
+}
+
+TEST_F(StatusEffects, ASlowPaceWalksAtHalfWithAPauseAfterEachPass) {
+    EnemyDefinition slow = definition("skeleton");
+    slow.speed = 0.4;
+    EnemyPtr e = spawn(slow, 100, 100);
+    ASSERT_TRUE(e->settings->movementDelay);
+    EXPECT_NEAR(*e->settings->movementDelay, e->settings->originalMovementTime * 0.1, 1e-9);
+    e->goTo({100, 460});
+    EXPECT_FLOAT_EQ(e->animation->timeScale, 0.5f);
+    ASSERT_TRUE(until([&] { return e->movementDelayTimer != nullptr; }));
+    const float y = e->y;
+    frames(1);
+    EXPECT_FLOAT_EQ(e->y, y) << "stands during the pause";
+}
+
+TEST_F(StatusEffects, AShockPushesBackAndAnUnslowDuringItWaitsForItsEnd) {
+    EnemyPtr e = spawn(definition("skeleton"), 100, 100);
+    e->goTo({100, 460});
+    e->iceHit(ice(0.5, 300));
+    ms(10);
+    const double start = e->y;
+    const double speed = e->settings->transitionSpeed;
+    e->moveAfterShock(1000);
+    EXPECT_TRUE(e->settings->isShocked);
+    ms(500);
+    EXPECT_EQ(e->settings->needsToBeUnslowed, "ice");
+    EXPECT_TRUE(e->settings->slowed);
+    ASSERT_TRUE(until([&] { return !e->settings->isShocked; }, 100));
+    EXPECT_NEAR(e->y, start - speed * 500, 2) << "back by 500 ms of forward walk";
+    ms(10);
+    EXPECT_FALSE(e->settings->slowed);
+    const float y = e->y;
+    frames(3);
+    EXPECT_GT(e->y, y) << "walks on";
+}
+
+TEST_F(StatusEffects, AShockWithoutADirectionDoesNotMove) {
+    EnemyPtr e = spawn(definition("skeleton"), 100, 100);
+    e->goTo({100, 100});
+    e->moveAfterShock(1000);
+    EXPECT_FALSE(e->settings->isShocked);
+}
+
+TEST_F(StatusEffects, AChainJumpsEveryTwoHundredMsFromTheMarkerOfADeadTarget) {
+    EnemyPtr a = spawn(definition("skeleton", 1000), 100, 200);
+    EnemyPtr b = spawn(definition("skeleton", 5), 130, 200);
+    EnemyPtr c = spawn(definition("skeleton", 1000), 160, 200);
+    EnemyPtr d = spawn(definition("skeleton", 1000), 130, 230);
+    ASSERT_TRUE(newLightning(ChainSource{a, {a->x, a->y}}, b, 2, {0.5, 1.0}, 40, 10, 1));
+    EXPECT_FALSE(b->isAlive()) << "the first bolt uses the last factor: 10 x 1.0";
+    EXPECT_EQ(game->chainLightningSounds, 1);
+    EXPECT_EQ(statistics.number("magicArrowKill_lightning"), 1);
+    auto struck = [&] { return (c->settings->hp < 1000) + (d->settings->hp < 1000); };
+    frames(3);
+    EXPECT_EQ(struck(), 0);
+    ASSERT_TRUE(until([&] { return struck() > 0; }, 10));
+    EXPECT_EQ(struck(), 1) << "one jump, from where the dead target stood";
+    EXPECT_NEAR(std::min(c->settings->hp, d->settings->hp), 995, 1e-9) << "the jump uses the entry before: 10 x 0.5";
+    EXPECT_EQ(game->chainLightningSounds, 2);
+    ms(2000);
+    EXPECT_EQ(game->chainLightningSounds, 0);
+    EXPECT_EQ(struck(), 1) << "a chain of two entries strikes at most two enemies";
+    EXPECT_DOUBLE_EQ(a->settings->hp, 1000);
+}
+
+TEST_F(StatusEffects, AChainStopsWithNoPickOrNoFactor) {
+    EnemyPtr a = spawn(definition("skeleton", 1000), 100, 200);
+    EnemyPtr far = spawn(definition("skeleton", 1000), 300, 200);
+    a->chainLightning(1, 10, 3, {1, 1, 1}, 40);
+    EXPECT_EQ(game->chainLightningSounds, 0);
+    EnemyPtr b = spawn(definition("skeleton", 1000), 120, 200);
+    a->chainLightning(1, 10, 4, {1, 1, 1}, 40);
+    EXPECT_DOUBLE_EQ(b->settings->hp, 1000) << "no factor for 4 jumps";
+    EXPECT_EQ(game->chainLightningSounds, 0);
+}
+
+TEST_F(StatusEffects, TheTenthLiveBoltIsSilent) {
+    EnemyPtr a = spawn(definition("skeleton", 100000), 100, 200);
+    EnemyPtr b = spawn(definition("skeleton", 100000), 120, 200);
+    for (int i = 0; i < 10; ++i) newLightning(ChainSource{a, {a->x, a->y}}, b, 1, {1}, 40, 1, 1);
+    EXPECT_EQ(game->chainLightningSounds, 10);
+    EXPECT_EQ(soundCount("chain_lightning"), 9);
+}
+
+TEST_F(StatusEffects, WallStagesAndTheirSounds) {
+    auto wall = buildWall(2500);
+    struct Step {
+        double hp;
+        int stage;
+    };
+    for (const Step s : {Step{1651, 1}, Step{1650, 2}, Step{1000, 2}, Step{825, 3}, Step{1, 3}, Step{0, 4}, Step{-30, 4}}) {
+        wall->setHp(s.hp);
+        wall->setProperFrame(true);
+        EXPECT_EQ(wall->wallStage, s.stage) << s.hp;
+        EXPECT_EQ(wall->img->frame(), static_cast<std::size_t>(s.stage));
+    }
+    EXPECT_EQ(soundCount("wall_stage_1"), 2);
+    EXPECT_EQ(soundCount("wall_stage_2"), 1);
+    EXPECT_FALSE(wall->isActive);
+    EXPECT_FALSE(wall->shadow);
+}
+
+TEST_F(StatusEffects, RangedEnemiesThrowAndAreNeverStruckBack) {
+    auto wall = buildWall(2500, 5);
+    EnemyPtr worm = spawn(definition("worm", 50), 160, 150);
+    worm->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return wall->hp() < 2500; }));
+    EXPECT_DOUBLE_EQ(worm->settings->hp, 50);
+    EXPECT_GE(soundCount("missile_hit") + soundCount("fireball_hit"), 1);
+}
+
+TEST_F(StatusEffects, AProjectileOfAFallenWallFliesOnAndVanishes) {
+    auto wall = buildWall(2500);
+    EnemyObjectileParams p;
+    p.x = 160;
+    p.y = 200;
+    p.damage = 10;
+    p.target = {160, VELMAR.spellsLine};
+    p.animation = findRecord(game->otherAnimations, "missile");
+    auto projectile = EnemyObjectile::create(p);
+    ASSERT_TRUE(projectile);
+    game->objectilesGroup->insert(projectile);
+    wall->setHp(0);
+    wall->setProperFrame(false);
+    ms(1100);
+    EXPECT_TRUE(projectile->isRemoved());
+    EXPECT_DOUBLE_EQ(wall->hp(), 0);
+}
+
+TEST_F(StatusEffects, TheDarkBossRaysFor150FramesThenJumpsThroughItsPortalAndWalksOn) {
+    buildWall(1000000, 5);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    const std::size_t before = hud->red.size();
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->settings->darkBossAttack; }, 2000));
+    ASSERT_TRUE(until([&] { return boss->currentSequence() == "portal"; }, 400));
+    EXPECT_EQ(hud->red.size() - before, 150u) << "one hit a frame while the ray burns";
+    EXPECT_DOUBLE_EQ(boss->settings->hp, 1000) << "the ray is never struck back";
+    ASSERT_TRUE(until([&] { return boss->currentSequence() == "portalBack"; }, 100));
+    EXPECT_LE(boss->y, 200);
+    EXPECT_GE(boss->y, boss->contentHeight() - 1);
+    ASSERT_TRUE(until([&] { return boss->settings->isMoving; }, 100));
+    EXPECT_EQ(boss->currentSequence(), "movement");
+}
+
+TEST_F(StatusEffects, AFreezeRemovesTheBossRay) {
+    buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->settings->darkBossAttack; }, 2000));
+    auto ray = boss->darkBossRay;
+    ASSERT_TRUE(ray);
+    boss->freezeEnemy(500, true);
+    EXPECT_FALSE(boss->darkBossRay);
+    EXPECT_FALSE(boss->settings->darkBossAttack);
+    EXPECT_TRUE(ray->isRemoved());
+    boss->removeEnemy();
+    frames(2);
+}
+
+TEST_F(StatusEffects, TheTwoPlayerFireballHitsOnlyEnemiesThatCanBeAttacked) {
+    VELMAR.gameType = "multi";
+    VELMAR.multiType = "deathmatch";
+    prepareMagic();
+    EnemyPtr inside = spawn(definition("skeleton", 1000), 160, 300);
+    EnemyPtr past = spawn(definition("skeleton", 1000), 165, VELMAR.archersLineBottom + 5);
+    Objectile::Params p;
+    p.spellAnimation = findRecord(game->otherAnimations, "fire");
+    p.x = 160;
+    p.y = 300;
+    p.spell = std::make_shared<DeathmatchSpell>(2);
+    auto fireball = Objectile::create(p);
+    ASSERT_TRUE(fireball);
+    game->objectilesGroup->insert(fireball);
+    ms(400);
+    EXPECT_TRUE(fireball->isRemoved());
+    EXPECT_LT(inside->settings->hp, 1000);
+    EXPECT_DOUBLE_EQ(past->settings->hp, 1000);
+}
+
+} // namespace
+} // namespace velmar::testing
