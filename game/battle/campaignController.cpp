@@ -337,8 +337,8 @@ void CampaignController::exitGame(bool teardown, std::optional<std::string> acti
         auto scene = levelInstance;
         if (scene->bgMusic) {
             if (auto* audio = battlePlatform().audio) {
+                // A music's stream is freed once it has faded out: nothing to rewind.
                 audio->fadeOut(*scene->bgMusic, 200);
-                if (scene->bgMusicHandle) audio->rewind(*scene->bgMusicHandle);
             }
             scene->bgMusic.reset();
         }
