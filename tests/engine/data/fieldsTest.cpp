@@ -69,7 +69,8 @@ TEST_F(FieldsTest, EachFaultNamesFileFieldAndProblemAndGivesTheFallback) {
 }
 
 TEST_F(FieldsTest, AListItemNotAnObjectReadsAsAbsentFields) {
-    const Fields item = fields.child(json(42), "[7]");
+    const json number = 42;
+    const Fields item = fields.child(number, "[7]");
     EXPECT_FALSE(item.isObject());
     EXPECT_EQ(item.number("x"), std::nullopt);
     EXPECT_EQ(item.path(), "level 3[7]");
