@@ -6,10 +6,10 @@
 #include "tools/assetgen/palette.hpp"
 #include "tools/assetgen/pictureArt.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -29,20 +29,22 @@ struct Sheet {
 };
 
 bool loadSheet(const std::filesystem::path& dir, const std::string& module, Sheet* out) {
-    std::ifstream in(dir / (module + ".json"));
-    if (!in) return false;
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return false;
+    const auto doc = engine::data::readDataObject(dir / (module + ".json"));
+    if (!doc) return false;
+    engine::data::Faults faults;
+    const auto frames = engine::data::Fields(faults, module + ".json", *doc).sub("spriteInfo").sub("frames");
+    if (!frames.value().is_array()) return false;
     Surface image(cairo_image_surface_create_from_png((dir / (module + ".png")).c_str()));
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return false;
     out->image = std::move(image);
     out->frames.clear();
-    for (const auto& f : doc["spriteInfo"]["frames"])
-        out->frames.push_back({f.value("name", std::string()), f["x"].get<double>(), f["y"].get<double>(),
-                               f["width"].get<double>(), f["height"].get<double>(), f["sourceX"].get<double>(),
-                               f["sourceY"].get<double>(), f["sourceWidth"].get<double>(),
-                               f["sourceHeight"].get<double>()});
-    return true;
+    for (std::size_t i = 0; i < frames.value().size(); ++i) {
+        const auto f = frames.child(frames.value()[i], "[" + std::to_string(i) + "]");
+        const auto n = [&](const char* key) { return f.number(key).value_or(0); };
+        out->frames.push_back({f.text("name").value_or(""), n("x"), n("y"), n("width"), n("height"), n("sourceX"),
+                               n("sourceY"), n("sourceWidth"), n("sourceHeight")});
+    }
+    return faults.empty();
 }
 
 void drawFrame(cairo_t* cr, const Sheet& sheet, const Frame& f, double x, double y, double scale) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ TEST(ReplayParse, ReadsEveryKindOfEvent) {
         "600 back down\n"
         "1000 suspend\n"
         "2000 resume");
-    ASSERT_TRUE(result.script) << result.error;
-    const auto& events = result.script->events;
+    ASSERT_TRUE(result) << result.error();
+    const auto& events = result->events;
     ASSERT_EQ(events.size(), 9u);
     const auto& moved = std::get<TouchInput>(events[1].input);
     EXPECT_EQ(moved.phase, TouchPhase::Moved);
@@ -66,15 +67,39 @@ TEST(ReplayParse, ErrorsNameTheLine) {
     };
     for (const auto& c : cases) {
         const auto result = engine::parseReplay(c.text);
-        EXPECT_FALSE(result.script) << c.text;
-        EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_FALSE(result) << c.text;
+        EXPECT_NE(result.error().find(c.expected), std::string::npos) << c.text << " -> " << result.error();
     }
 }
 
 TEST(ReplayParse, MissingFileIsAnError) {
     const auto result = engine::loadReplay("/nonexistent/replay.txt");
-    EXPECT_FALSE(result.script);
-    EXPECT_NE(result.error.find("/nonexistent/replay.txt"), std::string::npos);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error().find("/nonexistent/replay.txt"), std::string::npos);
+}
+
+TEST(ReplayParse, OnlyARegularFileOfASaneSizeIsAReplay) {
+    const auto folder = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "replays";
+    std::filesystem::create_directories(folder / "aFolder");
+    {
+        std::ofstream big(folder / "huge.txt", std::ios::binary);
+        const std::string line = "100 back\n";
+        for (std::size_t written = 0; written <= engine::maxReplayBytes; written += line.size()) big << line;
+    }
+    const struct {
+        std::filesystem::path file;
+        const char* problem;
+    } cases[] = {
+        {folder / "aFolder", "is a folder, not a file"},
+        {"/dev/zero", "is not a regular file"},
+        {folder / "huge.txt", "is larger than"},
+    };
+    for (const auto& c : cases) {
+        const auto result = engine::loadReplay(c.file);
+        EXPECT_FALSE(result) << c.file;
+        EXPECT_NE(result.error().find(c.problem), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find(c.file.string()), std::string::npos) << result.error();
+    }
 }
 
 class Box : public engine::DisplayObject {
@@ -111,9 +136,9 @@ TEST(ReplayFeeder, FeedsEachEventAtItsTimeOnTheRunClock) {
                                       "300 suspend\n"
                                       "800 resume\n" // fed while suspended: the run clock goes on
                                       "900 back\n");
-    ASSERT_TRUE(script.script) << script.error;
+    ASSERT_TRUE(script) << script.error();
     {
-        engine::ReplayFeeder feeder(rt, *script.script);
+        engine::ReplayFeeder feeder(rt, *script);
         harness.stepFrames(2); // 33, 67 ms: nothing due
         EXPECT_TRUE(seen.empty());
         harness.stepFrames(1); // 100 ms
