@@ -323,6 +323,6 @@ TEST(ParseJson, TheReasonQuotesAtMostAShortExcerptOfTheText) {
     const std::string unterminated = "\"" + std::string(300000, 'a');
     const auto parsed = engine::net::parseJson(unterminated);
     ASSERT_FALSE(parsed);
-    EXPECT_FALSE(parsed.error.empty());
-    EXPECT_LT(parsed.error.size(), 300u) << parsed.error.substr(0, 300);
+    EXPECT_FALSE(parsed.error().empty());
+    EXPECT_LT(parsed.error().size(), 300u) << parsed.error().substr(0, 300);
 }
