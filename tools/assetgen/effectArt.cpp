@@ -63,7 +63,7 @@ void iceBlast(cairo_t* cr, int i, int n, double w, double h) {
         const double a = -M_PI / 2 + (k - 4) * 0.3;
         const double len = (20 + r.range(0, 24)) * grow;
         const double bx = cx + (k - 4) * 6;
-        const double off = shatter * r.range(10, 30);
+        const double off = shatter * r.range(6, 16);
         cairo_save(cr);
         cairo_translate(cr, bx + std::cos(a) * off, cy + std::sin(a) * off * 0.8 + shatter * 10);
         cairo_rotate(cr, a + M_PI / 2 + shatter * r.range(-1, 1));
@@ -106,14 +106,13 @@ void missile(cairo_t* cr, int i, int n, double w, double h) {
     circle(cr, cx - 1.5, cy - 1.5, 2, hex(0xf0d0ff));
 }
 
+// The devil's fireball flies down the screen: the ball leads at the bottom, its flame trails up behind it.
 void fireball(cairo_t* cr, int i, int n, double w, double h) {
-    const double cx = w / 2, cy = h - 18;
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy + 6);
-    cairo_scale(cr, 1, -1);
-    flame(cr, 0, 0, 26, 60, static_cast<double>(i) / n, 0.9);
-    cairo_restore(cr);
-    glow(cr, cx, cy, 16, hex(0xffb040, 0.9));
+    const double cx = w / 2, cy = h - 17;
+    const double phase = static_cast<double>(i) / n;
+    flame(cr, cx, cy + 4, 24, 54, phase, 0.9);
+    flame(cr, cx + 2 * std::sin(phase * 2 * M_PI), cy - 2, 12, 34, phase + 0.5, 0.8);
+    glow(cr, cx, cy, 14, hex(0xffb040, 0.9));
     circle(cr, cx, cy, 9, p::FIRE, p::FIRE_DARK, 1.2);
     circle(cr, cx - 2, cy - 2, 5, p::FIRE_CORE);
 }
