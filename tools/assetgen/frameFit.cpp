@@ -18,10 +18,11 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // How far a fit may move the anchor, in frame units, before it scales the drawing down further.
 constexpr double MAX_DRIFT = 6.0;
 
-// Draws the frame unclipped on a canvas three times its size and returns the box of its visible pixels in
-// frame units; nothing drawn gives an empty box.
+// Draws the frame unclipped on a canvas twice its size and returns the box of its visible pixels in frame
+// units; nothing drawn gives an empty box. (A drawing reaching past the canvas is caught by the frame-edge
+// test of the generated sheets.)
 Box visibleBox(const FrameSpec& f) {
-    const int padX = f.width, padY = f.height;
+    const int padX = f.width / 2, padY = f.height / 2;
     Surface s = newSurface(f.width + 2 * padX, f.height + 2 * padY);
     {
         Context cr = newContext(s);
