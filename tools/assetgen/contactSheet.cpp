@@ -10,9 +10,13 @@
 #include "engine/data/fields.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -70,28 +74,64 @@ constexpr double PAGE_WIDTH = 1100, LABEL = 11, GAP = 8;
 
 double pageScale = 1.0;  // set by writeContactSheets for the run
 
+double textWidth(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    return e.x_advance;
+}
+
+// A frame's name broken after underscores into lines no wider than `width` (a piece wider than that keeps
+// a line of its own).
+std::vector<std::string> wrapLabel(cairo_t* cr, const std::string& label, double width) {
+    std::vector<std::string> pieces;
+    for (size_t from = 0; from < label.size();) {
+        const size_t cut = label.find('_', from);
+        const size_t to = cut == std::string::npos ? label.size() : cut + 1;
+        pieces.push_back(label.substr(from, to - from));
+        from = to;
+    }
+    std::vector<std::string> lines;
+    for (const auto& piece : pieces) {
+        if (!lines.empty() && textWidth(cr, lines.back() + piece) <= width) lines.back() += piece;
+        else lines.push_back(piece);
+    }
+    return lines;
+}
+
 bool writePage(const std::filesystem::path& path, const std::string& heading, const std::vector<Cell>& cells) {
-    // Lay out first to learn the height.
+    const std::string font = fontFile(VELMAR_DATA_DIR, "Roboto-Regular");
+    // Lay out first to learn the height: each frame gets its name below it, wrapped to the frame's width,
+    // and a cell is widened to its longest line so that names never run into their neighbours.
+    Surface scratch = newSurface(1, 1);
+    Context measure = newContext(scratch);
+    setFontFile(measure.get(), font, 8.5);
+    std::vector<std::vector<std::string>> labels(cells.size());
+    std::vector<double> widths(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        widths[i] = std::max(cells[i].w, 40.0);
+        if (cells[i].caption) continue;
+        labels[i] = wrapLabel(measure.get(), cells[i].label, widths[i]);
+        for (const auto& l : labels[i]) widths[i] = std::max(widths[i], std::ceil(textWidth(measure.get(), l)));
+    }
     std::vector<std::pair<double, double>> at(cells.size());
     double x = GAP, y = 40, rowH = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const double cw = std::max(cells[i].w, 40.0);
+        const double cw = widths[i];
         if ((cells[i].newRow && x > GAP) || x + cw + GAP > PAGE_WIDTH) {
             x = GAP;
-            y += rowH + LABEL + GAP;
+            y += rowH + GAP;
             rowH = 0;
         }
         at[i] = {x, y};
         x += cw + GAP;
-        rowH = std::max(rowH, cells[i].h);
+        rowH = std::max(rowH, cells[i].h + LABEL * static_cast<double>(std::max<size_t>(1, labels[i].size())));
     }
-    const double height = y + rowH + LABEL + GAP * 2;
+    const double height = y + rowH + GAP * 2;
     Surface page = newSurface(static_cast<int>(PAGE_WIDTH * pageScale), static_cast<int>(height * pageScale));
     Context cr = newContext(page);
     cairo_scale(cr.get(), pageScale, pageScale);
     setColor(cr.get(), hex(0x2b2622));
     cairo_paint(cr.get());
-    const std::string font = fontFile(VELMAR_DATA_DIR, "Roboto-Regular");
     setFontFile(cr.get(), titleFontFile(), 22);
     cairo_move_to(cr.get(), GAP, 28);
     setColor(cr.get(), palette::GOLD_LIGHT);
@@ -115,8 +155,10 @@ bool writePage(const std::filesystem::path& path, const std::string& heading, co
         cells[i].draw(cr.get(), cx, cy);
         setFontFile(cr.get(), font, 8.5);
         setColor(cr.get(), hex(0xe8e0d0));
-        cairo_move_to(cr.get(), cx, cy + cells[i].h + LABEL - 2);
-        cairo_show_text(cr.get(), cells[i].label.c_str());
+        for (size_t l = 0; l < labels[i].size(); ++l) {
+            cairo_move_to(cr.get(), cx, cy + cells[i].h + LABEL * static_cast<double>(l + 1) - 2);
+            cairo_show_text(cr.get(), labels[i][l].c_str());
+        }
     }
     return writePng(page.get(), path);
 }
