@@ -1,0 +1,23 @@
+#include "game/battle/battlePlatform.hpp"
+
+namespace velmar {
+namespace {
+BattlePlatform installed;
+engine::Random fallbackRandom{1};
+} // namespace
+
+void installBattlePlatform(BattlePlatform platform) { installed = platform; }
+void uninstallBattlePlatform() { installed = {}; }
+const BattlePlatform& battlePlatform() { return installed; }
+
+engine::Runtime* battleRuntime() { return installed.runtime; }
+engine::SceneManager* battleScenes() { return installed.runtime ? &installed.runtime->scenes() : nullptr; }
+engine::TouchManager* battleTouch() { return installed.runtime ? &installed.runtime->touch() : nullptr; }
+
+engine::Random& battleRandom() {
+    if (installed.random) return *installed.random;
+    if (installed.runtime) return installed.runtime->random();
+    return fallbackRandom;
+}
+
+} // namespace velmar
