@@ -136,7 +136,7 @@ TEST(HttpClient, AGarbageBodyIsDeliveredAndFailsToParseAsAValue) {
     EXPECT_EQ(answers.got[0].body, "<html>not json {");
     const auto parsed = engine::net::parseJson(answers.got[0].body);
     EXPECT_FALSE(parsed);
-    EXPECT_FALSE(parsed.error.empty());
+    EXPECT_FALSE(parsed.error().empty());
 }
 
 TEST(HttpClient, HttpsToAPlainServerFailsTheHandshake) {
