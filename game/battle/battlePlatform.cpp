@@ -1,5 +1,7 @@
 #include "game/battle/battlePlatform.hpp"
 
+#include "game/foundation/media.hpp"
+
 namespace velmar {
 namespace {
 BattlePlatform installed;
@@ -12,7 +14,9 @@ const BattlePlatform& battlePlatform() { return installed; }
 
 engine::Runtime* battleRuntime() { return installed.runtime; }
 engine::SceneManager* battleScenes() { return installed.runtime ? &installed.runtime->scenes() : nullptr; }
-engine::TouchManager* battleTouch() { return installed.runtime ? &installed.runtime->touch() : nullptr; }
+engine::TouchManager* battleTouch() {
+    return installed.runtime ? &installed.runtime->touch() : mediaPlatform().touch;
+}
 
 engine::Random& battleRandom() {
     if (installed.random) return *installed.random;

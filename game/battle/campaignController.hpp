@@ -6,6 +6,7 @@
 #include "game/battle/gameController.hpp"
 
 #include "engine/core/listeners.hpp"
+#include "engine/core/random.hpp"
 
 #include <memory>
 #include <optional>
@@ -52,15 +53,25 @@ protected:
     void unregisterAppEvents();
     void completeResume();
     void showSuspendCover();
+    void removeSuspendCover();
     void releaseEnemySprites();
+    void watchPopupClose(const std::string& popup);
+    void afterPopupClosed();
 
 private:
     bool suspensionHandled_ = false;
     bool resumeUnderWay_ = false;
     std::optional<engine::ListenerId> suspendListener_;
     std::optional<engine::ListenerId> resumeListener_;
+    std::optional<engine::ListenerId> popupWatch_;
     std::weak_ptr<PauseScreen> pauseScreen_;
+    std::function<void()> pauseOnResume_;
 };
+
+enum class DropKind { Money, Hammer };
+// What a dying enemy drops, from up to two draws of `random`: gold with moneyProbability (always for a
+// summoner), else a hammer with hammerProbability while a bought fortification stands damaged.
+std::optional<DropKind> chooseDrop(const DropRequest& enemy, engine::Random& random);
 
 std::shared_ptr<GameController> makeCampaignController(std::optional<long long> session);
 

@@ -37,8 +37,10 @@ public:
     std::shared_ptr<engine::audio::Stream> bgMusicHandle;
     // The turn of the conversation being shown (1-based); a skip clears it, which ends the conversation.
     std::optional<int> currentStoryText;
-    // The single-player fortification; null without one.
+    // The fortification of player 1 (the single player) and, in a two-player match, of player 2;
+    // null without one.
     std::shared_ptr<Fortification> wall;
+    std::shared_ptr<Fortification> wall2;
 };
 
 } // namespace velmar
