@@ -2,6 +2,7 @@
 
 #include "game/content/levelsLoader.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/resourceFolders.hpp"
 #include "game/foundation/velmar.hpp"
 
 #include "engine/data/dataFile.hpp"
@@ -179,7 +180,7 @@ Storyline readStoryline(const std::filesystem::path& file, engine::data::Faults&
 }
 
 std::filesystem::path storylineFile() {
-    return std::filesystem::path(VELMAR_DATA_DIR) / "conversations" / "storyline.json";
+    return dataFolder() / "conversations" / "storyline.json";
 }
 
 void loadStoryline() {
