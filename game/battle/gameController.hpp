@@ -33,7 +33,7 @@ struct DropRequest {
     double y = 0;
     long long money = 0;           // the enemy's money: gold value, and score of a drop
     bool summoner = false;         // `enemyType` "summoner": always drops gold
-    std::optional<double> repair;  // the enemy's repair share; 0.05 when it has none
+    std::optional<double> repair{};  // the enemy's repair share; 0.05 when it has none
     int player = 1;
 };
 
