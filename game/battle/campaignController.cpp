@@ -44,7 +44,9 @@ std::shared_ptr<engine::Group> topStage() {
 
 } // namespace
 
-CampaignController::~CampaignController() { unregisterAppEvents(); }
+// The application-event listeners hold the controller weakly, so a controller that is dropped
+// without exitGame leaves only listeners that do nothing; the runtime may already be gone here.
+CampaignController::~CampaignController() = default;
 
 // ---- building ----
 
