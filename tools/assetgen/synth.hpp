@@ -72,6 +72,22 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
+// sin(w i) for i = 0, 1, 2 ... by rotating a unit vector, without a sine per step.
+class SineRotor {
+public:
+    explicit SineRotor(double step) : cosStep_(std::cos(step)), sinStep_(std::sin(step)) {}
+    double next() {
+        const double v = sin_;
+        const double c = cos_ * cosStep_ - sin_ * sinStep_;
+        sin_ = sin_ * cosStep_ + cos_ * sinStep_;
+        cos_ = c;
+        return v;
+    }
+
+private:
+    double cosStep_, sinStep_, sin_ = 0, cos_ = 1;
+};
+
 enum class Wave { Sine, Triangle, Saw, Square, Pulse25 };
 // One cycle value at phase in [0, 1); the naive shapes are softened a little to keep them from buzzing.
 double oscillator(Wave wave, double phase);
