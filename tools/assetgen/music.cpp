@@ -257,6 +257,10 @@ void drumPattern(std::vector<std::function<void(Track&)>>& voice, const PieceSty
     }
 }
 
+// Every note sounds this much after its place in the bar, so that the loop point falls in the sound of the
+// piece's end rather than on the very first sample of its first notes.
+constexpr double LEAD_IN = 0.02;
+
 // The calls that draw one voice, planned in order (so that every random draw happens as when played
 // straight through) and rendered later, each voice on its own thread.
 using Voice = std::vector<std::function<void(Track&)>>;
@@ -271,7 +275,7 @@ Voice leadVoice(const PieceStyle& s, int phrases, double beatLen, double barLen,
         const auto& phrase = form == 2 ? phraseB : (form == 1 ? phraseA2 : phraseA);
         // The first phrase of each round is played an octave lower and softer, as an introduction.
         const bool quiet = p == 0;
-        const double phraseStart = p * 8 * barLen;
+        const double phraseStart = LEAD_IN + p * 8 * barLen;
         for (const auto& n : phrase) {
             const double midi = degreeToMidi(s, n.degree) + s.leadOctave - (quiet ? 12 : 0);
             const std::uint32_t breath = breathSeed(noiseRng);
@@ -290,7 +294,7 @@ Voice accompanimentVoice(const PieceStyle& s, int bars, double beatLen, double b
         const int p = bar / 8, form = p % 4;
         const auto& chords = form == 2 ? s.chordsB : s.chords;
         const int chord = chords[static_cast<size_t>(bar % 8)];
-        const double t0 = bar * barLen;
+        const double t0 = LEAD_IN + bar * barLen;
         // Bass on the first beat (and the middle one in 4/4), a plucked lute arpeggio over the beats.
         PluckParams bass{t0, midiToHz(degreeToMidi(s, chord) - 12), barLen * 0.9, 0.5, 0.4, 0.998,
                          s.seed + static_cast<std::uint32_t>(bar)};
@@ -325,10 +329,14 @@ Voice droneVoice(const PieceStyle& s, double length, double barLen) {
             OnePole lp;
             lp.setLowpass(900, rate);
             SineRotor breathing(TAU / (barLen * 4 * rate));
-            for (size_t i = 0; i < static_cast<size_t>(length * rate); ++i) {
+            // One loop and a little more, the start left out: the filter has settled by the time its samples
+            // count, and those past the loop's end stand in for the first ones.
+            const size_t n = static_cast<size_t>(std::lround(length * rate)), settle = static_cast<size_t>(rate / 10);
+            for (size_t i = 0; i < n + settle; ++i) {
                 phase += f / rate;
                 const double swell = 0.75 + 0.25 * breathing.next();
-                t.add(i, 0.07 * swell * lp.lowpass(oscillator(Wave::Saw, phase)));
+                const double v = 0.07 * swell * lp.lowpass(oscillator(Wave::Saw, phase));
+                if (i >= settle) t.add(i % n, v);
             }
         });
     }
@@ -337,7 +345,7 @@ Voice droneVoice(const PieceStyle& s, double length, double barLen) {
 
 Voice drumVoice(const PieceStyle& s, int bars, double beatLen, double barLen, Noise& noiseRng) {
     Voice voice;
-    for (int bar = 0; bar < bars; ++bar) drumPattern(voice, s, bar * barLen, beatLen, bar, noiseRng);
+    for (int bar = 0; bar < bars; ++bar) drumPattern(voice, s, LEAD_IN + bar * barLen, beatLen, bar, noiseRng);
     return voice;
 }
 

@@ -158,7 +158,7 @@ void noise(Track& t, const NoiseParams& p) {
             filter.set(p.filter, f, p.q, rate);
         }
         const double env = std::min(1.0, time / std::max(p.attack, 1e-4)) * std::exp(-time / p.decay) *
-                           std::min(1.0, (p.length - time) / 0.004);
+                           std::min(1.0, (p.length - time) / std::max(p.release, 1e-4));
         t.add(start + i, p.amp * env * filter.process(src.white()));
     }
 }

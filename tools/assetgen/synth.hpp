@@ -119,6 +119,7 @@ struct NoiseParams {
     Biquad::Type filter = Biquad::Type::Bandpass;
     double freq = 1000, freqEnd = -1, q = 1;
     double amp = 0.5, attack = 0.002, decay = 0.08;  // decay: time constant in seconds
+    double release = 0.004;                          // linear fade to silence at the end
     std::uint32_t seed = 1;
 };
 void noise(Track& t, const NoiseParams& p);
