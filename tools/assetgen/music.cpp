@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <optional>
 #include <vector>
 
 namespace assetgen {
@@ -352,55 +353,67 @@ Voice drumVoice(const PieceStyle& s, int bars, double beatLen, double barLen, No
 struct Part {
     Voice voice;
     double pan, gain, send;
-    Track track;
+    std::optional<Track> track;  // made when the voice is rendered
 };
 
 }  // namespace
 
-AudioBuffer composeMusic(const std::string& name) {
-    const PieceStyle s = styleOf(name);
+struct MusicRender::Piece {
+    PieceStyle style;
+    double length = 0, tail = 3.0;
+    std::vector<Part> parts;
+};
+
+MusicRender::MusicRender(const std::string& name) : piece_(std::make_unique<Piece>()) {
+    Piece& p = *piece_;
+    p.style = styleOf(name);
+    const PieceStyle& s = p.style;
     const double beatLen = 60.0 / s.bpm;
     const double barLen = beatLen * s.beatsPerBar;
     // Whole 8-bar phrases, the form A A B A repeated until the piece lasts at least a minute.
     int phrases = 4;
     while (phrases * 8 * barLen < MUSIC_MIN_SECONDS + 1) phrases += 4;
     const int bars = phrases * 8;
-    const double length = bars * barLen;
-    const double tail = 3.0;
-    const int rate = MUSIC_RATE;
+    p.length = bars * barLen;
 
     Random rng(s.seed);
     Noise noiseRng(s.seed + 1);
-    std::vector<Part> parts;
-    parts.push_back({leadVoice(s, phrases, beatLen, barLen, rng, noiseRng), 0.15, 1.0, 0.35, Track(rate, length + tail)});
-    parts.push_back({accompanimentVoice(s, bars, beatLen, barLen), -0.3, 0.8, 0.25, Track(rate, length + tail)});
-    if (s.drone) parts.push_back({droneVoice(s, length, barLen), 0.0, 1.0, 0.2, Track(rate, length + tail)});
-    parts.push_back({drumVoice(s, bars, beatLen, barLen, noiseRng), 0.05, 0.7, 0.15, Track(rate, length + tail)});
+    p.parts.push_back({leadVoice(s, phrases, beatLen, barLen, rng, noiseRng), 0.15, 1.0, 0.35, {}});
+    p.parts.push_back({accompanimentVoice(s, bars, beatLen, barLen), -0.3, 0.8, 0.25, {}});
+    if (s.drone) p.parts.push_back({droneVoice(s, p.length, barLen), 0.0, 1.0, 0.2, {}});
+    p.parts.push_back({drumVoice(s, bars, beatLen, barLen, noiseRng), 0.05, 0.7, 0.15, {}});
+}
 
-    std::vector<std::future<void>> rendering;
-    for (auto& part : parts)
-        rendering.push_back(std::async(std::launch::async, [&part] {
-            for (const auto& draw : part.voice) draw(part.track);
-        }));
-    for (auto& r : rendering) r.get();
+MusicRender::~MusicRender() = default;
 
-    Stereo mix(rate, length + tail);
+size_t MusicRender::voices() const { return piece_->parts.size(); }
+
+double MusicRender::seconds() const { return piece_->length; }
+
+void MusicRender::renderVoice(size_t k) {
+    Part& part = piece_->parts.at(k);
+    part.track.emplace(MUSIC_RATE, piece_->length + piece_->tail);
+    for (const auto& draw : part.voice) draw(*part.track);
+}
+
+AudioBuffer MusicRender::mix() {
+    const int rate = MUSIC_RATE;
+    Piece& p = *piece_;
+    Stereo mix(rate, p.length + p.tail);
     std::vector<float> send(mix.left.size(), 0.0f);
-    for (const auto& part : parts) mixInto(mix, part.track, part.pan, part.gain, send, part.send);
-    parts.clear();
-    {
-        // Each channel's reverb on its own thread.
-        auto wet = [&send, rate](Track& channel, double room, std::uint32_t seed) {
-            Reverb reverb(rate, room, 0.3, seed);
-            for (size_t i = 0; i < send.size(); ++i) channel.add(i, 0.6 * reverb.process(send[i]));
-        };
-        auto left = std::async(std::launch::async, wet, std::ref(mix.left), 0.82, 1u);
-        wet(mix.right, 0.83, 2u);
-        left.get();
+    for (auto& part : p.parts) {
+        if (!part.track) renderVoice(static_cast<size_t>(&part - p.parts.data()));
+        mixInto(mix, *part.track, part.pan, part.gain, send, part.send);
+        part.track.reset();
+    }
+    Reverb left(rate, 0.82, 0.3, 1), right(rate, 0.83, 0.3, 2);
+    for (size_t i = 0; i < send.size(); ++i) {
+        mix.left.add(i, 0.6 * left.process(send[i]));
+        mix.right.add(i, 0.6 * right.process(send[i]));
     }
 
     // Fold the tail past the end back onto the start, so that the loop point is seamless.
-    const size_t n = static_cast<size_t>(std::lround(length * rate));
+    const size_t n = static_cast<size_t>(std::lround(p.length * rate));
     AudioBuffer out;
     out.sampleRate = rate;
     out.channels = 2;
@@ -412,6 +425,15 @@ AudioBuffer composeMusic(const std::string& name) {
     }
     normalise(out, 0.85);
     return out;
+}
+
+AudioBuffer composeMusic(const std::string& name) {
+    MusicRender render(name);
+    std::vector<std::future<void>> voices;
+    for (size_t k = 0; k < render.voices(); ++k)
+        voices.push_back(std::async(std::launch::async, [&render, k] { render.renderVoice(k); }));
+    for (auto& v : voices) v.get();
+    return render.mix();
 }
 
 }  // namespace assetgen
