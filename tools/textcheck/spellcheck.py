@@ -37,6 +37,11 @@ def text_pairs(node, path=()):
         if isinstance(node.get("pl"), str) and isinstance(node.get("en"), str):
             yield "/".join(path), node
             return
+        if all(isinstance(node.get(lang), list) and all(isinstance(page, str) for page in node[lang])
+               for lang in ("pl", "en")):
+            # A conversation turn: its pages in both languages.
+            yield "/".join(path), {lang: "\n".join(node[lang]) for lang in ("pl", "en")}
+            return
         for name, child in node.items():
             yield from text_pairs(child, path + (str(name),))
     elif isinstance(node, list):
