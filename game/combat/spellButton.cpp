@@ -221,6 +221,7 @@ void SpellButton::began(const engine::TouchEvent& event) {
     if (auto* t = touches()) t->setFocus(shared_from_this(), event.id);
     touchId = event.id;
     holdDone_ = false;
+    dragStarted_ = false;
     gestureStarted = false;
     if (gestureTimer) gestureTimer->cancel();
     gestureTimer.reset();
@@ -261,11 +262,12 @@ void SpellButton::released(const engine::TouchEvent& event) {
         endDrag();
     } else if (cost() && game && !game->noManaInfo && above) {
         showNotice(event.x, event.y);
-    } else if (event.phase == engine::TouchPhase::Ended && !gestureStarted && !holdDone_) {
+    } else if (event.phase == engine::TouchPhase::Ended && !gestureStarted && !holdDone_ && !dragStarted_) {
         toggleSelection();
     }
     gestureStarted = false;
     holdDone_ = false;
+    dragStarted_ = false;
     releaseFocus();
 }
 
@@ -293,6 +295,7 @@ void SpellButton::startDrag(double fx, double fy) {
     if (gestureTimer) gestureTimer->cancel();
     gestureTimer.reset();
     isDragged = true;
+    dragStarted_ = true;
     dragObject = VELMAR.img("aoe_indicator.png", indicatorSize, indicatorSize);
     if (!dragObject) return;
     const double radius = spellEntry()->radius.value_or(0);

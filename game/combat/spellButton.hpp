@@ -119,7 +119,8 @@ private:
     std::weak_ptr<SpellButton> weakButton();
 
     bool selected_ = false;
-    bool holdDone_ = false;
+    bool holdDone_ = false;   // this touch's hold completed (gesture or red flash): no toggle
+    bool dragStarted_ = false; // this touch dragged an indicator at some point: no toggle
     bool powerSpellAnimating_ = false;
     bool removed_ = false;
     std::shared_ptr<Spin> ringSpin_;
