@@ -106,7 +106,14 @@ void drawLoadingLook(engine::Group& parent) {
     const auto cx = static_cast<float>(VELMAR.center.x);
     const auto cy = static_cast<float>(VELMAR.center.y);
     picture(parent, "blank_loading.jpg", 360, 570, cx, cy);
-    parent.insert(alphabet::newText({.text = VELMAR.l("loading"), .x = cx, .y = cy + 150}));
+    parent.insert(bitmapText(VELMAR.l("loading"), cx, cy + 150));
+}
+
+std::shared_ptr<engine::Group> bitmapText(const std::string& text, float x, float y, float scale) {
+    auto group = alphabet::newText({.text = text, .scaleX = scale, .scaleY = scale});
+    group->x = x;
+    group->y = y;
+    return group;
 }
 
 long long nowSeconds() {

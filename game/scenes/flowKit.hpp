@@ -63,6 +63,9 @@ TransitionParams alphaTo(float alpha, double ms, std::function<void(engine::Disp
 // Music options: looping without end, no fade-in.
 SoundOptions loopingMusic();
 
+// A bitmap-font text whose middle is at (x, y).
+std::shared_ptr<engine::Group> bitmapText(const std::string& text, float x, float y, float scale = 1);
+
 // The loading screen's look: "blank_loading.jpg" centred and "loading" in the bitmap font below.
 void drawLoadingLook(engine::Group& parent);
 

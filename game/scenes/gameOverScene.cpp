@@ -162,8 +162,8 @@ void GameOverScene::buildScorePage(engine::Group& page) {
     banner->x = mid();
     banner->y = 50;
     flow::frame(*banner, "blank_game_paused.jpg", 0, 0);
-    banner->insert(alphabet::newText({.text = VELMAR.l("gameOver_1"), .y = -12, .scaleX = 0.8f, .scaleY = 0.8f}));
-    banner->insert(alphabet::newText({.text = VELMAR.l("gameOver_2"), .y = 12, .scaleX = 0.8f, .scaleY = 0.8f}));
+    banner->insert(flow::bitmapText(VELMAR.l("gameOver_1"), 0, -12, 0.8f));
+    banner->insert(flow::bitmapText(VELMAR.l("gameOver_2"), 0, 12, 0.8f));
     page.insert(banner);
 
     const std::weak_ptr<GameOverScene> weak = weak_from_this();

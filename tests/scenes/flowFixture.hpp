@@ -142,6 +142,13 @@ protected:
     // Steps the manual clock in frames of about 33 ms until `ms` have passed.
     void advance(double ms) { harness.stepMs(ms); }
 
+    // Every animation map loaded, so later loads answer at once (the steps' timers fire on frames).
+    void loadAllAnimations() {
+        animationsLoader.load([] {});
+        for (int i = 0; i < 100 && (animationsLoader.isLoading() || !animationsLoader.obstacleAnimations); ++i) advance(100);
+        ASSERT_TRUE(animationsLoader.obstacleAnimations && animationsLoader.enemyAnimations);
+    }
+
     bool tapOn(const std::shared_ptr<engine::DisplayObject>& object) {
         if (!object) return false;
         const auto at = object->localToContent({0, 0});
@@ -168,6 +175,12 @@ protected:
     std::string textOf(const std::string& name) {
         auto text = std::dynamic_pointer_cast<engine::Text>(harness.find(name));
         return text ? text->text() : std::string("<none>");
+    }
+    void writeSlotForSession(int slot, long long session) {
+        Stats record = makeStats();
+        record.level = 5;
+        record.session = session;
+        ASSERT_TRUE(saveGame::save(slot, record));
     }
     std::shared_ptr<CampaignController> controllerOf() const { return std::static_pointer_cast<CampaignController>(game); }
     int infoLines(const std::string& text) const {

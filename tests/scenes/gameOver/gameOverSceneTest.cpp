@@ -416,8 +416,7 @@ protected:
 };
 
 TEST_F(GameOverScreenshotTest, BothListsAndTheStatisticsPage) {
-    animationsLoader.load([] {});
-    advance(2000);
+    loadAllAnimations();
     game->otherAnimations = animationsLoader.otherAnimations;
     for (int i = 0; i < 6; ++i) scores::save(800.0 + 350 * i, 1760000000 + 86400 * i);
     game->username = "Ola";

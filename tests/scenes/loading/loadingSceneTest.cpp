@@ -12,11 +12,7 @@ protected:
         enemy = std::make_shared<SpriteCountingActor>();
         enemies->insert(enemy);
     }
-    // Every map loaded once, so later loads answer at once.
-    void loadEverything() {
-        animationsLoader.load([] {});
-        advance(2000);
-    }
+    void loadEverything() { loadAllAnimations(); }
     std::shared_ptr<ResumeScene> resumeScene() {
         return std::dynamic_pointer_cast<ResumeScene>(harness.runtime().scenes().sceneObject("resumeScene"));
     }
@@ -39,6 +35,7 @@ TEST_F(LoadingSceneTest, HandsTheMapsToTheControllerMakesTheSpellTypesAndCrossfa
     for (const auto name : spellParticleTypeNames) EXPECT_TRUE(particles->hasParticleType(name)) << name;
     EXPECT_TRUE(game->isLoading) << "the battle scene clears it";
     EXPECT_NE(std::any_cast<LoadedSceneParams>(&enteredParams["level"]), nullptr);
+    EXPECT_EQ(errorsWith(""), 0) << "every glyph and picture of the screen exists";
 }
 
 TEST_F(LoadingSceneTest, ALaterStartChangesSceneAboutASecondAfterTheScreenShows) {

@@ -298,8 +298,7 @@ TEST_F(SaveGameTest, BackFromAPopupRunsItsCallbackAndCloses) {
 }
 
 TEST_F(SaveGameTest, BackWhileAReturnIsPendingOpensTheResumePopupFirst) {
-    animationsLoader.load([] {});
-    advance(2000);
+    loadAllAnimations();
     int backs = 0;
     auto params = asPopup("load");
     params.backCallback = [&backs] { ++backs; };
