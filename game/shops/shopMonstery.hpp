@@ -28,7 +28,7 @@ std::shared_ptr<engine::Group> showMonstery();
 
 // The holder at alpha 0 with the overlay inside. show() (the "nextEnemies" button's callback) fades it
 // in over 100 ms and swallows every touch; a touch ending on it fades it out and lets touches through.
-class NextEnemiesOverlay {
+class NextEnemiesOverlay : public std::enable_shared_from_this<NextEnemiesOverlay> {
 public:
     // Builds the overlay for the current `stats` and inserts the holder into `scene` last.
     static std::shared_ptr<NextEnemiesOverlay> attach(engine::Group& scene);
