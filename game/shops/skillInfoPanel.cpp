@@ -108,7 +108,7 @@ void SkillInfoPanel::draw(const InfoModel& model, bool moreInfo, bool hidden) {
         text(*column, VELMAR.l("upgrade"), 8, yellow, 32, 3, engine::ReferencePoint::TopCenter);
     }
 
-    float y = magic_ ? 14 : 8;
+    float y = 14; // below the column's heading
     std::vector<std::pair<float, float>> bands; // the arrow rows and the spell rows, behind darker bands
     for (std::size_t r = 0; r < model.rows.size(); ++r) {
         const auto& row = model.rows[r];
