@@ -35,11 +35,11 @@ public:
             if (slid) {
                 TransitionParams slide;
                 slide.time = 600;
-                slide.x = static_cast<float>(VELMAR.width) + columnX;
+                slide.x = static_cast<float>(VELMAR.width);
                 slide.easing = engine::Easing::InQuad;
                 tnt.newTransition(backing, slide, backing->name);
             } else {
-                backing->x = static_cast<float>(VELMAR.width) + columnX;
+                backing->x = static_cast<float>(VELMAR.width);
             }
         }
         if (slid && upgradeGroup) {

@@ -35,6 +35,32 @@ protected:
     }
 };
 
+TEST_F(PanelModels, EveryKeyThePanelsAndTheOverlayLookUpHasBothTexts) {
+    const std::vector<std::string> keys = {
+        "upgrade", "damage", "none", "locked", "unlocked", "activate", "activated", "manaCost", "reload",
+        "secondsValue", "time", "shopDefence", "addarcherShop", "autofireShop1", "autofireShop2", "burnShop",
+        "burn1Shop", "torchShop", "strikes", "radius", "slowdown", "freezeShop", "chanceShop", "poisonShop",
+        "spreadShop", "chainDamage", "chains", "shockShop", "superspellActivated", "refill", "fire", "ice",
+        "lightning", "poison", "level", "amount", "life", "attack", "effectiveness", "speedTextLevelLibrary",
+        "endGameInfo", "icon_life.png", "icon_damage.png", "speed_shop2.png"};
+    std::vector<std::string> images;
+    for (const char* el : {"fire", "ice", "lightning", "poison"}) {
+        for (const char* suffix : {"_arrow_icon.jpg", "_special.jpg", "_aoe.jpg", "_power.jpg", "_shop.png",
+                                   "_shop_resist.png"}) {
+            images.push_back(std::string(el) + suffix);
+        }
+    }
+    images.insert(images.end(), {"damage_shop.png", "damage_shop_resist.png"});
+    const auto& table = textTable();
+    for (const auto& key : keys) images.push_back(key);
+    for (const auto& key : images) {
+        const auto it = table.find(key);
+        ASSERT_NE(it, table.end()) << key;
+        EXPECT_FALSE(it->second.pl.empty()) << key;
+        EXPECT_FALSE(it->second.en.empty()) << key;
+    }
+}
+
 // ---- formats ----
 
 TEST(PanelFormats, RangesAndNumbersAsThePanelsPrintThem) {
@@ -96,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArmoryCase{"speed", 3, {"Reload: 0.8 s"}, {"0.4 s"}, true},
         ArmoryCase{"speed", 6, {"Reload: 0.1 s"}, {""}, false},
         ArmoryCase{"defence", 1, {"locked"}, {"50\n0"}, true},
-        ArmoryCase{"defence", 4, {"Strength: 2500\nDamage back: 0"}, {"10000\n50"}, true},
-        ArmoryCase{"defence", 6, {"Strength: 25000\nDamage back: 100"}, {""}, false},
+        ArmoryCase{"defence", 4, {"Durability: 2500\nDamage back: 0"}, {"10000\n50"}, true},
+        ArmoryCase{"defence", 6, {"Durability: 25000\nDamage back: 100"}, {""}, false},
         ArmoryCase{"addarcher", 1, {"Archers: 1"}, {"2"}, true},
         ArmoryCase{"addarcher", 5, {"Archers: 5"}, {""}, false},
         ArmoryCase{"autofire", 1, {"Constant fire: locked", "Auto fire: locked"}, {"activate", "locked"}, true},
