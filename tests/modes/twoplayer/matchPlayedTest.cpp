@@ -4,7 +4,7 @@
 // result and player 1 leaves for the main menu.
 // The main menu's two-player button is not on this branch: the start is run as the menu runs it.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {

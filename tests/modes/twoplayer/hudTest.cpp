@@ -1,7 +1,7 @@
 // The HUD: the automatic and manual sends of kills, the block after five quick sends, the slide-off
 // and the mana bookkeeping.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The result scene: each half reads its own result, either exit ends the match once.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {

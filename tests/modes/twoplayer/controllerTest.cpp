@@ -1,7 +1,7 @@
 // The match's controller: the pause screen and its two buttons, the application's suspend and
 // return, the pickups and their effects, and the exit to the main menu.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The fire-rain button: the recharge over running match time, the drag and its refusals, the five
 // fireballs and whom they hurt.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // Pictures of the match for docs/screens: the help, a match in play, the result.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {

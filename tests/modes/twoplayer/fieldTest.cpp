@@ -1,7 +1,7 @@
 // The battlefield: its build, two fingers shooting at once, the help, the portals, the kills, the
 // depth sort and the loss.
 
-#include "../matchFixture.hpp"
+#include "tests/modes/twoplayer/matchFixture.hpp"
 
 namespace velmar::testing {
 namespace {
