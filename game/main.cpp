@@ -5,6 +5,7 @@
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/achievements.hpp"
 #include "game/foundation/program.hpp"
+#include "game/modes/twoplayer/twoPlayerStart.hpp"
 #include "game/scenes/flowScenes.hpp"
 
 #include <string>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     hooks.prepareAchievements = [] { velmar::achievements.prepare(); };
     hooks.buildMagic = [] { velmar::prepareMagic(); };
     hooks.loadStoryline = [] { velmar::loadStoryline(); };
-    hooks.registerScenes = [](engine::SceneManager& scenes) { velmar::registerFlowScenes(scenes); };
+    hooks.registerScenes = [](engine::SceneManager& scenes) {
+        velmar::registerFlowScenes(scenes);
+        velmar::twoplayer::registerScenes(scenes);
+    };
     return velmar::runVelmar(args, std::move(hooks));
 }

@@ -286,6 +286,13 @@ void applyTwoPlayerReload(int player) {
 void Drop::speedUpArcher() {
     if (player != 1 && player != 2) return;
     const int who = player;
+    // A boost still running ends here: its timer would otherwise cut the new one short.
+    if (game) {
+        if (auto running = game->speedUpTimer.find(who); running != game->speedUpTimer.end()) {
+            if (running->second) running->second->cancel();
+            game->speedUpTimer.erase(running);
+        }
+    }
     deathmatchStats[who].archer.speed.level = 2;
     applyTwoPlayerReload(who);
     auto timer = tnt.newTimer(props.speedUpTimer, [who] {
@@ -335,10 +342,9 @@ void Drop::remove() {
         enterFrame_.reset();
     }
     if (auto* touch = battleTouch()) touch->unregisterTouch(*this);
-    if (game) {
-        game->speedUp.erase(player);
-        game->spellSpeedUp.erase(player);
-    }
+    // Only this pickup's own mark: a speed pickup of the player may still lie on the field.
+    if (game && what == "speed") game->speedUp.erase(player);
+    if (game && what == "spell") game->spellSpeedUp.erase(player);
     if (sprite_) sprite_->pause();
     removeSelf();
 }

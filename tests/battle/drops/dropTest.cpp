@@ -204,17 +204,27 @@ TEST_F(DropTest, ACrowdedFieldShowsThePointingEffectWhichGoesWithTheDrop) {
     EXPECT_TRUE(effect->isRemoved());
 }
 
-TEST_F(DropTest, RemovingADropClearsItsPlayersPickupFlags) {
-    game->speedUp[2] = true;
-    game->spellSpeedUp[2] = true;
-    game->speedUp[1] = true;
-    auto drop = make("money", 160, 240);
-    drop->player = 2;
-    drop->remove();
-    EXPECT_FALSE(game->speedUp.count(2));
-    EXPECT_FALSE(game->spellSpeedUp.count(2));
-    EXPECT_TRUE(game->speedUp.count(1));
-    EXPECT_FALSE(drop->lifeTimer);
+// Each two-player pickup clears only its own kind's mark: a speed pickup of the same player may still
+// lie on the field while a spell pickup goes, and the other way round.
+TEST_F(DropTest, RemovingAPickupClearsOnlyItsOwnKindsMarkOfItsPlayer) {
+    struct Case {
+        const char* what;
+        bool speedLeft;
+        bool spellLeft;
+    } cases[] = {{"speed", false, true}, {"spell", true, false}, {"money", true, true}, {"hammer", true, true}};
+    for (const auto& c : cases) {
+        game->speedUp[2] = true;
+        game->spellSpeedUp[2] = true;
+        game->speedUp[1] = true;
+        auto drop = money::decorate(engine::Group::create(), c.what);
+        drop->player = 2;
+        game->collectablesGroup->insert(drop);
+        drop->remove();
+        EXPECT_EQ(game->speedUp.count(2) == 1, c.speedLeft) << c.what;
+        EXPECT_EQ(game->spellSpeedUp.count(2) == 1, c.spellLeft) << c.what;
+        EXPECT_TRUE(game->speedUp.count(1)) << c.what;
+        EXPECT_FALSE(drop->lifeTimer);
+    }
 }
 
 } // namespace
