@@ -1,5 +1,6 @@
 // The game executable: wires the modules outside the foundation into the start-up and runs the game.
 
+#include "game/battle/conversation.hpp"
 #include "game/content/armoryProperties.hpp"
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/achievements.hpp"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     };
     hooks.prepareAchievements = [] { velmar::achievements.prepare(); };
     hooks.buildMagic = [] { velmar::prepareMagic(); };
+    hooks.loadStoryline = [] { velmar::loadStoryline(); };
     return velmar::runVelmar(args, std::move(hooks));
 }

@@ -27,8 +27,8 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
     std::unique_ptr<ReplayFeeder> feeder;
     if (options.replay) {
         auto loaded = loadReplay(*options.replay);
-        if (!loaded.script) return fail(loaded.error);
-        feeder = std::make_unique<ReplayFeeder>(runtime, std::move(*loaded.script));
+        if (!loaded) return fail(loaded.error());
+        feeder = std::make_unique<ReplayFeeder>(runtime, std::move(*loaded));
     }
 
     std::vector<ScreenshotRequest> timed;

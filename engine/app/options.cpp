@@ -24,7 +24,7 @@ std::optional<double> milliseconds(std::string_view text) {
     return value;
 }
 
-OptionsResult failure(std::string text) { return {std::nullopt, std::move(text)}; }
+Failure failure(std::string text) { return Failure{std::move(text)}; }
 
 } // namespace
 
@@ -83,7 +83,7 @@ OptionsResult parseProgramOptions(std::span<const std::string_view> args) {
             return failure("unknown option \"" + std::string(arg) + "\"");
         }
     }
-    return {std::move(options), {}};
+    return options;
 }
 
 OptionsResult parseProgramOptions(int argc, const char* const* argv) {

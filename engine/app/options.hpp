@@ -2,6 +2,8 @@
 // Command-line options of the game executable. They are test tooling: headless runs, screenshots,
 // replays of recorded input, a fixed random seed.
 
+#include "engine/data/result.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,10 +31,8 @@ struct ProgramOptions {
     bool help = false;
 };
 
-struct OptionsResult {
-    std::optional<ProgramOptions> options; // empty on error
-    std::string error;
-};
+// The options, or why the arguments are wrong.
+using OptionsResult = Result<ProgramOptions>;
 
 // Parses the arguments after the program name.
 OptionsResult parseProgramOptions(std::span<const std::string_view> args);

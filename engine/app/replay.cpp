@@ -1,11 +1,10 @@
 #include "engine/app/replay.hpp"
 
 #include "engine/app/runtime.hpp"
+#include "engine/data/dataFile.hpp"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -39,13 +38,11 @@ std::optional<TouchId> touchId(std::string_view text) {
     return value;
 }
 
-ReplayResult failure(int line, const std::string& text) {
-    return {std::nullopt, "replay line " + std::to_string(line) + ": " + text};
-}
+Failure failure(int line, const std::string& text) { return Failure{"replay line " + std::to_string(line) + ": " + text}; }
 
 } // namespace
 
-ReplayResult parseReplay(std::string_view text) {
+Result<ReplayScript> parseReplay(std::string_view text) {
     ReplayScript script;
     int lineNumber = 0;
     double lastTime = 0.0;
@@ -99,17 +96,15 @@ ReplayResult parseReplay(std::string_view text) {
             return failure(lineNumber, "unknown event \"" + std::string(kind) + "\"");
         }
     }
-    return {std::move(script), {}};
+    return script;
 }
 
-ReplayResult loadReplay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, "cannot read the replay file " + file.string()};
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto result = parseReplay(text.str());
-    if (!result.script) result.error = file.string() + ": " + result.error;
-    return result;
+Result<ReplayScript> loadReplay(const std::filesystem::path& file) {
+    const auto text = data::readFileText(file, maxReplayBytes, "the replay file " + file.string());
+    if (!text) return Failure{text.error()};
+    auto script = parseReplay(*text);
+    if (!script) return Failure{file.string() + ": " + script.error()};
+    return script;
 }
 
 std::vector<InputEvent> ReplayPlayer::due(double nowMs) {

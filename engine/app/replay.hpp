@@ -2,6 +2,7 @@
 // Replay files: timed input events, one a line, fed into the runtime when their time comes.
 // The format is described in docs/replay.md.
 
+#include "engine/data/result.hpp"
 #include "engine/input/inputEvent.hpp"
 
 #include <cstddef>
@@ -25,13 +26,13 @@ struct ReplayScript {
     std::vector<ReplayEvent> events; // in time order
 };
 
-struct ReplayResult {
-    std::optional<ReplayScript> script; // empty on error
-    std::string error;                  // names the line
-};
+// A replay is a short text of events; a larger file is not one.
+inline constexpr std::size_t maxReplayBytes = 8u << 20;
 
-ReplayResult parseReplay(std::string_view text);
-ReplayResult loadReplay(const std::filesystem::path& file);
+// The script, or the error naming the line.
+Result<ReplayScript> parseReplay(std::string_view text);
+// The same from a file, which must be a regular file of at most maxReplayBytes.
+Result<ReplayScript> loadReplay(const std::filesystem::path& file);
 
 // Hands out the events whose time has come, each once, in file order.
 class ReplayPlayer {

@@ -2,10 +2,10 @@
 
 #include "engine/display/displayLog.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -13,90 +13,85 @@ namespace {
 
 using nlohmann::json;
 
-SheetDescriptionResult failure(std::string_view label, std::string message) {
-    SheetDescriptionResult result;
-    result.error = std::string(label) + ": " + message;
-    display::displayLog.error("{}", result.error);
-    return result;
+Failure failure(std::string message) {
+    display::displayLog.error("{}", message);
+    return Failure{std::move(message)};
 }
 
-// Reads a number field; false when present but not a number, or absent while required.
-bool readNumber(const json& object, const char* key, double& out, bool required) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return !required;
-    if (!it->is_number()) return false;
-    out = it->get<double>();
-    return true;
+double required(const data::Fields& f, const char* key, data::Range range) {
+    if (!f.has(key)) f.fault(key, "missing");
+    return f.number(key, range).value_or(0);
+}
+
+// The frame's fields; positions inside the sheet start at 0, the trimmed offsets may be negative.
+SheetFrame readFrame(const data::Fields& f) {
+    const auto side = data::Range::from(0, maxSheetSide);
+    const auto offset = data::Range::from(-maxSheetSide, maxSheetSide);
+    SheetFrame frame;
+    if (const auto* name = f.find("name"); name && !name->is_null()) frame.name = f.text("name").value_or("");
+    frame.x = required(f, "x", side);
+    frame.y = required(f, "y", side);
+    frame.width = required(f, "width", side);
+    frame.height = required(f, "height", side);
+    frame.sourceX = f.number("sourceX", offset).value_or(0);
+    frame.sourceY = f.number("sourceY", offset).value_or(0);
+    frame.sourceWidth = f.number("sourceWidth", side).value_or(0);
+    frame.sourceHeight = f.number("sourceHeight", side).value_or(0);
+    return frame;
 }
 
 } // namespace
 
-SheetDescriptionResult parseSheetDescription(std::string_view text, std::string_view label) {
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) return failure(label, "not valid JSON");
-    if (!root.is_object()) return failure(label, "the top level is not an object");
+Result<SheetDescription> parseSheetDescription(std::string_view text, std::string_view label) {
+    auto root = data::parseDataText(text, label);
+    if (!root) return failure(root.error());
+    const std::string name(label);
+    if (!root->is_object()) return failure(name + ": the top level is not an object");
 
+    data::Faults faults;
+    const data::Fields top(faults, name, *root);
     // The layout sits under "spriteInfo"; a bare layout at the top level is accepted too.
-    const json* info = &root;
-    if (const auto it = root.find("spriteInfo"); it != root.end()) {
-        if (!it->is_object()) return failure(label, "\"spriteInfo\" is not an object");
-        info = &*it;
-    }
-    const auto frames = info->find("frames");
-    if (frames == info->end() || !frames->is_array()) return failure(label, "\"frames\" is missing or not a list");
+    const data::Fields info = top.has("spriteInfo") ? top.sub("spriteInfo") : top;
+    if (!info.isObject()) return failure(name + ": spriteInfo: must be an object");
+    const auto frames = info.sub("frames");
+    if (!frames.value().is_array()) return failure(frames.file() + ": " + frames.path() + ": missing or not a list");
 
     SheetDescription description;
     SheetLayout& layout = description.spriteInfo;
-    if (!readNumber(*info, "sheetContentWidth", layout.sheetContentWidth, false) ||
-        !readNumber(*info, "sheetContentHeight", layout.sheetContentHeight, false)) {
-        return failure(label, "\"sheetContentWidth\"/\"sheetContentHeight\" must be numbers");
-    }
-    layout.frames.reserve(frames->size());
-    std::size_t position = 0;
-    for (const json& f : *frames) {
-        ++position;
-        if (!f.is_object()) return failure(label, "frame " + std::to_string(position) + " is not an object");
-        SheetFrame frame;
-        if (const auto name = f.find("name"); name != f.end() && !name->is_null()) {
-            if (!name->is_string()) return failure(label, "frame " + std::to_string(position) + ": \"name\" is not text");
-            frame.name = name->get<std::string>();
+    const auto side = data::Range::from(0, maxSheetSide);
+    layout.sheetContentWidth = info.number("sheetContentWidth", side).value_or(0);
+    layout.sheetContentHeight = info.number("sheetContentHeight", side).value_or(0);
+    layout.frames.reserve(frames.value().size());
+    for (std::size_t i = 0; i < frames.value().size(); ++i) {
+        const auto f = frames.child(frames.value()[i], "[" + std::to_string(i) + "]");
+        if (!f.isObject()) {
+            f.fault("must be an object");
+            break;
         }
-        for (const auto& [key, field, required] :
-             {std::tuple{"x", &frame.x, true}, std::tuple{"y", &frame.y, true}, std::tuple{"width", &frame.width, true},
-              std::tuple{"height", &frame.height, true}, std::tuple{"sourceX", &frame.sourceX, false},
-              std::tuple{"sourceY", &frame.sourceY, false}, std::tuple{"sourceWidth", &frame.sourceWidth, false},
-              std::tuple{"sourceHeight", &frame.sourceHeight, false}}) {
-            if (!readNumber(f, key, *field, required)) {
-                return failure(label, "frame " + std::to_string(position) + ": \"" + key + "\" is missing or not a number");
-            }
-        }
-        if (frame.width < 0 || frame.height < 0 || frame.sourceWidth < 0 || frame.sourceHeight < 0) {
-            return failure(label, "frame " + std::to_string(position) + " has a negative size");
-        }
-        layout.frames.push_back(std::move(frame));
+        layout.frames.push_back(readFrame(f));
+        if (!faults.empty()) break;
     }
 
-    if (const auto it = root.find("frameInfo"); it != root.end() && !it->is_null()) {
-        if (!it->is_object()) return failure(label, "\"frameInfo\" is not an object");
-        for (const auto& [file, index] : it->items()) {
-            if (!index.is_number_integer() || index.get<long long>() < 1 ||
-                index.get<long long>() > static_cast<long long>(layout.frames.size())) {
-                return failure(label, "\"frameInfo\" entry \"" + file + "\" is not a frame position");
+    const auto frameInfo = top.sub("frameInfo");
+    if (faults.empty() && !frameInfo.value().is_null() && !frameInfo.isObject()) frameInfo.fault("must be an object");
+    if (faults.empty() && frameInfo.isObject()) {
+        for (const auto& [file, index] : frameInfo.value().items()) {
+            const auto position = frameInfo.whole(file, data::Range::from(1, static_cast<double>(layout.frames.size())));
+            if (!position) {
+                if (faults.empty()) frameInfo.fault(file, "must be a frame position");
+                break;
             }
-            description.frameInfo.emplace(file, static_cast<std::size_t>(index.get<long long>()));
+            description.frameInfo.emplace(file, static_cast<std::size_t>(*position));
         }
     }
-    SheetDescriptionResult result;
-    result.description = std::move(description);
-    return result;
+    if (!faults.empty()) return failure(faults.all().front());
+    return description;
 }
 
-SheetDescriptionResult loadSheetDescription(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failure(file.string(), "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSheetDescription(text.str(), file.string());
+Result<SheetDescription> loadSheetDescription(const std::filesystem::path& file) {
+    auto text = data::readFileText(file, data::maxDataFileBytes);
+    if (!text) return failure(text.error());
+    return parseSheetDescription(*text, file.filename().string());
 }
 
 } // namespace engine

@@ -5,24 +5,22 @@
 //                   "sheetContentWidth": W, "sheetContentHeight": H},
 //    "frameInfo": {"<file name>": position, ...}}
 // x, y, width and height are required; the source fields default to an untrimmed frame; numbers
-// may have fractions. Failures are returned (and logged), never thrown.
+// may have fractions. Every size and position lies within maxSheetSide. Failures are returned (and
+// logged) as "<file>: <field>: <problem>", or "<file>:<line>:<column>: <problem>" for broken text;
+// never thrown.
 
+#include "engine/data/result.hpp"
 #include "engine/display/imageSheet.hpp"
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace engine {
 
-struct SheetDescriptionResult {
-    std::optional<SheetDescription> description;
-    std::string error; // empty on success
-    explicit operator bool() const { return description.has_value(); }
-};
+// The largest sheet side and frame coordinate a description may give, in content units.
+inline constexpr double maxSheetSide = 16384;
 
-SheetDescriptionResult parseSheetDescription(std::string_view json, std::string_view label = "sheet description");
-SheetDescriptionResult loadSheetDescription(const std::filesystem::path& file);
+Result<SheetDescription> parseSheetDescription(std::string_view json, std::string_view label = "sheet description");
+Result<SheetDescription> loadSheetDescription(const std::filesystem::path& file);
 
 } // namespace engine

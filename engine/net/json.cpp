@@ -1,19 +1,10 @@
 #include "engine/net/json.hpp"
 
-#include "engine/log/excerpt.hpp"
+#include "engine/data/dataFile.hpp"
 
 namespace engine::net {
 
-JsonResult parseJson(std::string_view text) {
-    JsonResult result;
-    try {
-        result.value = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        result.value.reset();
-        result.error = engine::log::excerpt(e.what()); // the parser quotes the text it read
-    }
-    return result;
-}
+Result<nlohmann::json> parseJson(std::string_view text) { return data::parseDataText(text, "reply"); }
 
 const nlohmann::json* findPath(const nlohmann::json& root, std::initializer_list<std::string_view> path) {
     const nlohmann::json* at = &root;

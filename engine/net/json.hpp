@@ -1,5 +1,8 @@
 #pragma once
-// JSON decoding that never throws into the caller: a failed parse is a value with the reason.
+// JSON decoding of replies that never throws into the caller: a failed parse is a value with the
+// reason ("reply:1:7: syntax error ..."), naming where the text broke without quoting it.
+
+#include "engine/data/result.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -10,15 +13,8 @@
 
 namespace engine::net {
 
-struct JsonResult {
-    std::optional<nlohmann::json> value; // set when the text was valid JSON
-    std::string error;                   // why it was not, for the log: short, whatever the text
-
-    explicit operator bool() const { return value.has_value(); }
-};
-
 // Parses the whole text; trailing garbage, an empty text or invalid UTF-8 give an error.
-JsonResult parseJson(std::string_view text);
+Result<nlohmann::json> parseJson(std::string_view text);
 
 // Walks object members by name ({"Score", "score"}); null when a step is missing or not an object.
 const nlohmann::json* findPath(const nlohmann::json& root, std::initializer_list<std::string_view> path);

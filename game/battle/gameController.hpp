@@ -158,6 +158,9 @@ public:
 
     // Flags between subsystems.
     bool inTheShop = false;
+    bool inShopChoose = false;   // set by the shop hub, kept for the play-through
+    bool inTheArmory = false;
+    bool inTheMagicShop = false;
     bool backFromShop = false;
     bool resumed = false;
     bool loaded = false;

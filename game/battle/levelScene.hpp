@@ -35,6 +35,8 @@ public:
     // The battle music's channel while it plays, and its stream.
     std::optional<engine::audio::Channel> bgMusic;
     std::shared_ptr<engine::audio::Stream> bgMusicHandle;
+    // The turn of the conversation being shown (1-based); a skip clears it, which ends the conversation.
+    std::optional<int> currentStoryText;
     // The fortification of player 1 (the single player) and, in a two-player match, of player 2;
     // null without one.
     std::shared_ptr<Fortification> wall;

@@ -4,13 +4,13 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/resourceFolders.hpp"
 
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -25,6 +25,9 @@ namespace levelsLoader {
 namespace {
 
 using json = nlohmann::json;
+using engine::data::Faults;
+using engine::data::Fields;
+using engine::data::Range;
 
 ConversationLookup installedLookup;
 bool ranOnce = false;
@@ -35,212 +38,121 @@ constexpr double fallbackSpawnDelay = 3000;     // a two-player match without sp
 constexpr int fallbackStageMinX = 16;           // the default line span of 0.9 of 320 units
 constexpr int fallbackStageMaxX = 304;
 
-// Collects the faults of one load: each goes to the log and to the campaign's list.
-class Faults {
-public:
-    explicit Faults(std::vector<std::string>& out) : out_(out) {}
-    void report(std::string_view file, std::string_view field, std::string_view problem) {
-        std::string text = fmt::format("{}: {}: {}", file, field, problem);
-        log.error("{}", text);
-        out_.push_back(std::move(text));
-    }
+// The ranges the files' numbers must keep. They hold every sane campaign with room to spare and keep
+// the products the battle forms (amount x count, the waves of a level) far inside an int.
+constexpr double maxTime = 600000;              // ms: pauses and delays, ten minutes
+constexpr double maxWaveStart = 3600000;        // ms: an hour of spawning
+constexpr Range hitPoints = Range::above(0, 1e7);
+constexpr Range damageRange = Range::from(0, 1e6);
+constexpr Range speedFactor = Range::above(0, 100);
+constexpr Range scaleFactor = Range::above(0, 10);
+constexpr Range moneyRange = Range::from(0, 1e6);
+constexpr Range attackDelay = Range::above(0, maxTime);
+constexpr Range splashDiameter = Range::from(0, 1000);
+constexpr Range repairShare = Range::from(0, 1);
+constexpr Range summonAmount = Range::from(1, 100);
+constexpr Range resistanceFactor = Range::from(0, 100);
+constexpr Range contentX = Range::from(0, 320);
+constexpr Range pause = Range::from(0, maxTime);
+constexpr Range lineAmount = Range::from(1, 1000);
+constexpr Range lineCount = Range::from(1, 1000);
+constexpr Range lineDelay = Range::above(0, maxTime);
+constexpr Range lineShare = Range::above(0, 1);
+constexpr std::size_t maxWaves = 1000;          // per level
 
-private:
-    std::vector<std::string>& out_;
-};
-
-// Reads fields of one JSON object, reporting every fault under the file and a field path.
-class Fields {
-public:
-    Fields(Faults& faults, std::string file, std::string path)
-        : faults_(faults), file_(std::move(file)), path_(std::move(path)) {}
-
-    Fields sub(std::string_view name) const { return Fields(faults_, file_, join(name)); }
-    // The same file under another path.
-    Fields at(std::string path) const { return Fields(faults_, file_, std::move(path)); }
-    void fault(std::string_view field, std::string_view problem) const { faults_.report(file_, join(field), problem); }
-    void fault(std::string_view problem) const { faults_.report(file_, path_, problem); }
-
-    // A number, when present and a number; a present value of another type is a fault.
-    std::optional<double> number(const json& object, const char* key) const {
-        const auto it = object.find(key);
-        if (it == object.end()) return std::nullopt;
-        if (!it->is_number()) {
-            fault(key, "must be a number");
-            return std::nullopt;
-        }
-        return it->get<double>();
-    }
-    double number(const json& object, const char* key, double fallback) const {
-        return required(object, key, fallback, [&] { return number(object, key); });
-    }
-    std::optional<int> whole(const json& object, const char* key) const {
-        const auto it = object.find(key);
-        if (it == object.end()) return std::nullopt;
-        if (!it->is_number()) {
-            fault(key, "must be a whole number");
-            return std::nullopt;
-        }
-        const double value = it->get<double>();
-        if (std::floor(value) != value || std::abs(value) > 1e9) {
-            fault(key, "must be a whole number");
-            return std::nullopt;
-        }
-        return static_cast<int>(value);
-    }
-    int whole(const json& object, const char* key, int fallback) const {
-        return required(object, key, fallback, [&] { return whole(object, key); });
-    }
-    std::optional<bool> boolean(const json& object, const char* key) const {
-        const auto it = object.find(key);
-        if (it == object.end()) return std::nullopt;
-        if (!it->is_boolean()) {
-            fault(key, "must be true or false");
-            return std::nullopt;
-        }
-        return it->get<bool>();
-    }
-    std::optional<std::string> text(const json& object, const char* key) const {
-        const auto it = object.find(key);
-        if (it == object.end()) return std::nullopt;
-        if (!it->is_string()) {
-            fault(key, "must be a text");
-            return std::nullopt;
-        }
-        return it->get<std::string>();
-    }
-
-private:
-    // A field that must be there: a missing one is a fault and gives the fallback, so does a bad one.
-    template <typename T, typename Read>
-    T required(const json& object, const char* key, T fallback, Read read) const {
-        if (!object.contains(key)) {
-            fault(key, fmt::format("missing; {} is used", fallback));
-            return fallback;
-        }
-        return read().value_or(fallback);
-    }
-
-    std::string join(std::string_view name) const {
-        if (path_.empty()) return std::string(name);
-        if (name.starts_with('[')) return path_ + std::string(name);
-        return path_ + "." + std::string(name);
-    }
-
-    Faults& faults_;
-    std::string file_;
-    std::string path_;
-};
+Faults newFaults() {
+    return Faults([](const std::string& line) { log.error("{}", line); });
+}
 
 std::optional<json> readJson(const std::filesystem::path& file, Faults& faults) {
-    const std::string name = file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        faults.report(name, "file", "cannot be read");
+    auto parsed = engine::data::readDataObject(file);
+    if (!parsed) {
+        faults.report(parsed.error());
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    json parsed = json::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        faults.report(name, "file", "is not a JSON object");
-        return std::nullopt;
-    }
-    return parsed;
+    return std::move(*parsed);
 }
 
 // A full Resistances record; each missing or broken element is neutral.
-Resistances parseResistances(const json& value, const Fields& fields) {
+Resistances parseResistances(const Fields& fields) {
     Resistances result;
-    if (!value.is_object()) {
+    if (!fields.isObject()) {
         fields.fault("must be a table of the five elements");
         return result;
     }
     for (const auto key : resistanceKeys) {
         const std::string name(key);
         Resistance& entry = *result.find(key);
-        const auto it = value.find(name);
-        if (it == value.end() || !it->is_object()) {
+        const Fields element = fields.sub(name);
+        if (!element.isObject()) {
             fields.fault(name, "missing; neutral (1, no special immunity) is used");
             continue;
         }
-        const Fields element = fields.sub(name);
-        const auto factor = element.number(*it, "value");
-        if (!factor || *factor < 0) {
-            element.fault("value", "must be a number of 0 or more; 1 is used");
+        entry.value = element.number("value", 1, resistanceFactor);
+        if (element.has("resistSpecial")) {
+            entry.resistSpecial = element.boolean("resistSpecial").value_or(false);
         } else {
-            entry.value = *factor;
+            element.fault("resistSpecial", "missing; false is used");
         }
-        entry.resistSpecial = element.boolean(*it, "resistSpecial").value_or(false);
     }
-    for (const auto& [name, unused] : value.items()) {
+    for (const auto& [name, unused] : fields.value().items()) {
         if (result.find(name) == nullptr) fields.fault(name, "is not an element");
     }
     return result;
 }
 
+EnemyScale parseScale(const Fields& fields) {
+    EnemyScale scale;
+    const auto* value = fields.find("scale");
+    if (value == nullptr) {
+        fields.fault("scale", "missing; 1 is used");
+    } else if (value->is_number() && scaleFactor.holds(value->get<double>())) {
+        scale.lowest = scale.highest = value->get<double>();
+    } else if (value->is_array() && value->size() == 2 && (*value)[0].is_number() && (*value)[1].is_number() &&
+               scaleFactor.holds((*value)[0].get<double>()) && scaleFactor.holds((*value)[1].get<double>()) &&
+               (*value)[0].get<double>() <= (*value)[1].get<double>()) {
+        scale = {(*value)[0].get<double>(), (*value)[1].get<double>(), true};
+    } else {
+        fields.fault("scale", fmt::format("must be a number {} or a pair [lowest, highest] of them; 1 is used",
+                                          scaleFactor.text()));
+    }
+    return scale;
+}
+
 // One definition as written; resistances stay unset unless it brings its own.
-EnemyDefinition parseEnemy(const json& value, const Fields& fields, bool stage) {
+EnemyDefinition parseEnemy(const Fields& fields, bool stage) {
     EnemyDefinition d;
-    if (const auto image = fields.text(value, "image")) {
+    if (const auto image = fields.text("image")) {
         d.image = *image;
-    } else if (!value.contains("image")) {
+    } else if (!fields.has("image")) {
         fields.fault("image", "missing");
     }
-    if (const auto type = fields.text(value, "enemyType")) {
+    if (const auto type = fields.text("enemyType")) {
         d.enemyType = *type;
-    } else if (!value.contains("enemyType")) {
+    } else if (!fields.has("enemyType")) {
         fields.fault("enemyType", "missing; \"regular\" is used");
     }
-    d.enemyName = fields.text(value, "enemyName");
-    if (stage) {
-        d.enemyCount = fields.whole(value, "enemyCount").value_or(0);
-    } else {
-        d.enemyCount = fields.whole(value, "enemyCount", 0);
+    d.enemyName = fields.text("enemyName");
+    const auto enemyCount = Range::from(0, 1e9);
+    d.enemyCount = stage ? fields.whole("enemyCount", enemyCount).value_or(0) : fields.whole("enemyCount", 0, enemyCount);
+    d.hp = fields.number("hp", 1, hitPoints);
+    d.damage = fields.number("damage", 0, damageRange);
+    d.damageType = fields.whole("damageType", 1, Range::from(1, 5));
+    d.speed = fields.number("speed", 1, speedFactor);
+    d.scale = parseScale(fields);
+    d.money = fields.whole("money", 0, moneyRange);
+    d.delayBetweenAttacks = fields.number("delayBetweenAttacks", 1000, attackDelay);
+    if (fields.has("resistances")) {
+        d.resistances = std::make_shared<const Resistances>(parseResistances(fields.sub("resistances")));
     }
-    d.hp = fields.number(value, "hp", 1);
-    if (d.hp <= 0) {
-        fields.fault("hp", "must be above 0; 1 is used");
-        d.hp = 1;
-    }
-    d.damage = fields.number(value, "damage", 0);
-    d.damageType = fields.whole(value, "damageType", 1);
-    if (d.damageType < 1 || d.damageType > 5) {
-        fields.fault("damageType", "must be an element code from 1 to 5; 1 is used");
-        d.damageType = 1;
-    }
-    d.speed = fields.number(value, "speed", 1);
-    if (d.speed <= 0) {
-        fields.fault("speed", "must be above 0; 1 is used");
-        d.speed = 1;
-    }
-    if (const auto it = value.find("scale"); it == value.end()) {
-        fields.fault("scale", "missing; 1 is used");
-    } else if (it->is_number() && it->get<double>() > 0) {
-        d.scale.lowest = d.scale.highest = it->get<double>();
-    } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number() &&
-               (*it)[0].get<double>() > 0 && (*it)[0].get<double>() <= (*it)[1].get<double>()) {
-        d.scale = {(*it)[0].get<double>(), (*it)[1].get<double>(), true};
-    } else {
-        fields.fault("scale", "must be a number above 0 or a pair [lowest, highest]; 1 is used");
-    }
-    d.money = fields.whole(value, "money", 0);
-    if (d.money < 0) {
-        fields.fault("money", "must not be negative; 0 is used");
-        d.money = 0;
-    }
-    d.delayBetweenAttacks = fields.number(value, "delayBetweenAttacks", 1000);
-    if (const auto it = value.find("resistances"); it != value.end()) {
-        d.resistances = std::make_shared<const Resistances>(parseResistances(*it, fields.sub("resistances")));
-    }
-    d.splashArea = fields.number(value, "splashArea");
-    d.repair = fields.number(value, "repair");
-    d.rainbow = fields.boolean(value, "rainbow").value_or(false);
-    d.darkBoss = fields.boolean(value, "darkBoss").value_or(false);
-    d.enemyToSummon = fields.text(value, "enemyToSummon");
-    d.enemyToSummonAmount = fields.whole(value, "enemyToSummonAmount");
-    d.minX = fields.whole(value, "minX");
-    d.maxX = fields.whole(value, "maxX");
+    d.splashArea = fields.number("splashArea", splashDiameter);
+    d.repair = fields.number("repair", repairShare);
+    d.rainbow = fields.boolean("rainbow").value_or(false);
+    d.darkBoss = fields.boolean("darkBoss").value_or(false);
+    d.enemyToSummon = fields.text("enemyToSummon");
+    d.enemyToSummonAmount = fields.whole("enemyToSummonAmount", summonAmount);
+    d.minX = fields.whole("minX", contentX);
+    d.maxX = fields.whole("maxX", contentX);
     return d;
 }
 
@@ -274,55 +186,62 @@ void checkKind(EnemyDefinition& d, const Fields& fields) {
     }
 }
 
-std::optional<SpawnWave> parseWave(const json& value, const Fields& fields) {
-    if (!value.is_object()) {
+std::optional<SpawnWave> parseWave(const Fields& fields) {
+    if (!fields.isObject()) {
         fields.fault("must be a table; the wave is skipped");
         return std::nullopt;
     }
     SpawnWave w;
-    if (const auto name = fields.text(value, "name")) {
+    if (const auto name = fields.text("name")) {
         w.name = *name;
     } else {
-        if (!value.contains("name")) fields.fault("name", "missing; the wave is skipped");
+        if (!fields.has("name")) fields.fault("name", "missing; the wave is skipped");
         return std::nullopt;
     }
-    w.start = fields.number(value, "start", 0);
-    if (w.start < 0) {
-        fields.fault("start", "must not be negative; 0 is used");
-        w.start = 0;
-    }
-    const auto amount = fields.whole(value, "amount");
-    if (!amount || *amount < 1) {
-        fields.fault("amount", "must be a whole number of at least 1; 1 is used");
-    } else {
-        w.amount = *amount;
-    }
-    w.count = fields.whole(value, "count");
-    if (w.count && *w.count < 1) {
-        fields.fault("count", "must be at least 1; 1 is used");
-        w.count = 1;
-    }
-    w.delay = fields.number(value, "delay");
-    if (w.lines() > 1 && (!w.delay || *w.delay <= 0)) {
-        fields.fault("delay", fmt::format("a wave of {} lines needs a delay above 0; {} is used", w.lines(),
-                                          fallbackDelay));
+    w.start = fields.number("start", 0, Range::from(0, maxWaveStart));
+    w.amount = fields.whole("amount", 1, lineAmount);
+    if (fields.has("count")) w.count = fields.whole("count", 1, lineCount);
+    w.delay = fields.number("delay", lineDelay);
+    if (w.lines() > 1 && !w.delay) {
+        fields.fault("delay", fmt::format("a wave of {} lines needs a delay {}; {} is used", w.lines(),
+                                          lineDelay.text(), fallbackDelay));
         w.delay = fallbackDelay;
     }
-    w.random = fields.boolean(value, "random");
-    w.minDistance = fields.number(value, "minDistance");
-    w.minX = fields.number(value, "minX");
-    w.maxX = fields.number(value, "maxX");
+    w.random = fields.boolean("random");
+    w.minDistance = fields.number("minDistance", contentX);
+    w.minX = fields.number("minX", contentX);
+    w.maxX = fields.number("maxX", contentX);
     if (w.minX && w.maxX && *w.minX > *w.maxX) {
         fields.fault("minX", "lies right of maxX; the default span is used");
         w.minX.reset();
         w.maxX.reset();
     }
-    w.width = fields.number(value, "width");
-    if (w.width && *w.width <= 0) {
-        fields.fault("width", "must be above 0; 0.9 is used");
-        w.width.reset();
-    }
+    w.width = fields.number("width", lineShare);
     return w;
+}
+
+// A summoner calls an enemy of its level that does not summon in turn.
+void checkSummon(EnemyDefinition& d, const LevelDefinition& level, const Fields& enemy) {
+    if (d.enemyType == "summoner") {
+        if (!d.enemyToSummon) {
+            enemy.fault("enemyToSummon", "missing: the summoner calls nobody");
+        } else if (const auto* called = level.enemy(*d.enemyToSummon); called == nullptr) {
+            enemy.fault("enemyToSummon",
+                        fmt::format("\"{}\" is not an enemy of this level; nobody is called", *d.enemyToSummon));
+            d.enemyToSummon.reset();
+        } else if (called->enemyType == "summoner" || called->image == "creature") {
+            enemy.fault("enemyToSummon",
+                        fmt::format("\"{}\" summons in turn; nobody is called", *d.enemyToSummon));
+            d.enemyToSummon.reset();
+        }
+        if (!d.enemyToSummonAmount) {
+            enemy.fault("enemyToSummonAmount", fmt::format("must be a whole number {}; 1 is used", summonAmount.text()));
+            d.enemyToSummonAmount = 1;
+        }
+    } else if (d.enemyToSummon && level.enemy(*d.enemyToSummon) == nullptr) {
+        enemy.fault("enemyToSummon", fmt::format("\"{}\" is not an enemy of this level", *d.enemyToSummon));
+        d.enemyToSummon.reset();
+    }
 }
 
 // Checks one level's ids and counts, and hands out resistances.
@@ -341,29 +260,15 @@ void checkLevel(LevelDefinition& level, int index, const Campaign& campaign, con
     }
     level.order = std::move(kept);
 
+    // At most maxWaves waves of at most 1000 x 1000 enemies: the sums fit an int.
     std::map<std::string, int> brought;
     for (const SpawnWave& wave : level.order) brought[wave.name] += wave.enemies();
 
     const int tier = tierOfLevel(index);
     for (auto& [id, d] : level.enemies) {
-        const Fields enemy = fields.sub("enemies." + id);
+        const Fields enemy = fields.at(fields.value(), fields.path() + ".enemies." + id);
         checkKind(d, enemy);
-        if (d.enemyType == "summoner") {
-            if (!d.enemyToSummon) {
-                enemy.fault("enemyToSummon", "missing: the summoner calls nobody");
-            } else if (level.enemy(*d.enemyToSummon) == nullptr) {
-                enemy.fault("enemyToSummon",
-                            fmt::format("\"{}\" is not an enemy of this level; nobody is called", *d.enemyToSummon));
-                d.enemyToSummon.reset();
-            }
-            if (!d.enemyToSummonAmount || *d.enemyToSummonAmount < 1) {
-                enemy.fault("enemyToSummonAmount", "must be at least 1; 1 is used");
-                d.enemyToSummonAmount = 1;
-            }
-        } else if (d.enemyToSummon && level.enemy(*d.enemyToSummon) == nullptr) {
-            enemy.fault("enemyToSummon", fmt::format("\"{}\" is not an enemy of this level", *d.enemyToSummon));
-            d.enemyToSummon.reset();
-        }
+        checkSummon(d, level, enemy);
         const int waves = brought.count(id) ? brought.at(id) : 0;
         if (d.enemyCount != waves) {
             enemy.fault("enemyCount", fmt::format("is {} but the waves bring {}; {} is used", d.enemyCount, waves,
@@ -377,36 +282,42 @@ void checkLevel(LevelDefinition& level, int index, const Campaign& campaign, con
     }
 }
 
-std::optional<LevelDefinition> parseLevel(const json& value, const Fields& fields, int& index) {
+std::optional<LevelDefinition> parseLevel(const Fields& fields, int& index) {
     index = 0;
-    if (!value.is_object()) {
+    if (!fields.isObject()) {
         fields.fault("must be a table; skipped");
         return std::nullopt;
     }
-    const auto number = fields.whole(value, "index");
-    if (!number || *number < 1 || *number > levelCount) {
-        fields.fault("index", fmt::format("must be a level index from 1 to {}; the level is skipped", levelCount));
+    const auto number = fields.whole("index", Range::from(1, levelCount));
+    if (!number) {
+        if (!fields.has("index")) {
+            fields.fault("index", fmt::format("must be a level index from 1 to {}; the level is skipped", levelCount));
+        }
         return std::nullopt;
     }
     index = *number;
-    const Fields level = fields.at(fmt::format("level {}", index));
+    const Fields level = fields.at(fields.value(), fmt::format("level {}", index));
     LevelDefinition result;
-    result.timeBeforeNextLevel = level.number(value, "timeBeforeNextLevel", fallbackTimeBeforeNextLevel);
-    if (const auto it = value.find("enemies"); it != value.end() && it->is_object()) {
-        for (const auto& [id, entry] : it->items()) {
-            const Fields enemy = level.sub("enemies." + id);
-            if (!entry.is_object()) {
+    result.timeBeforeNextLevel = level.number("timeBeforeNextLevel", fallbackTimeBeforeNextLevel, pause);
+    if (const auto enemies = level.sub("enemies"); enemies.isObject()) {
+        for (const auto& [id, entry] : enemies.value().items()) {
+            const Fields enemy = enemies.sub(id);
+            if (!enemy.isObject()) {
                 enemy.fault("must be a table; skipped");
                 continue;
             }
-            result.enemies.emplace(id, parseEnemy(entry, enemy, false));
+            result.enemies.emplace(id, parseEnemy(enemy, false));
         }
     } else {
         level.fault("enemies", "missing or not a table");
     }
-    if (const auto it = value.find("order"); it != value.end() && it->is_array()) {
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            if (auto wave = parseWave((*it)[i], level.sub(fmt::format("order[{}]", i)))) {
+    if (const auto order = level.sub("order"); order.value().is_array()) {
+        const auto& waves = order.value();
+        if (waves.size() > maxWaves) {
+            order.fault(fmt::format("holds {} waves, more than {}; the rest are skipped", waves.size(), maxWaves));
+        }
+        for (std::size_t i = 0; i < std::min(waves.size(), maxWaves); ++i) {
+            if (auto wave = parseWave(order.child(waves[i], fmt::format("[{}]", i)))) {
                 result.order.push_back(std::move(*wave));
             }
         }
@@ -416,45 +327,36 @@ std::optional<LevelDefinition> parseLevel(const json& value, const Fields& field
     return result;
 }
 
-void loadTiers(const json& root, const std::string& file, Campaign& campaign, const ResistancesPtr& neutral,
-               Faults& faults) {
-    const Fields fields(faults, file, "tiers");
-    const auto it = root.find("tiers");
-    const bool present = it != root.end() && it->is_object();
-    if (!present) fields.fault("missing or not a table; every kind is neutral");
+void loadTiers(const Fields& root, Campaign& campaign, const ResistancesPtr& neutral) {
+    const Fields tiers = root.sub("tiers");
+    const bool present = tiers.isObject();
+    if (!present) tiers.fault("missing or not a table; every kind is neutral");
     for (int tier = 1; tier <= tierCount; ++tier) {
         TierTable& table = campaign.tiers[static_cast<std::size_t>(tier - 1)];
         const std::string key = std::to_string(tier);
-        const json* entries = nullptr;
-        if (present) {
-            if (const auto t = it->find(key); t != it->end() && t->is_object()) {
-                entries = &*t;
-            } else {
-                fields.fault(key, "missing; every kind is neutral in this tier");
-            }
-        }
-        const Fields tierFields = fields.sub(key);
+        const Fields entries = tiers.sub(key);
+        if (present && !entries.isObject()) tiers.fault(key, "missing; every kind is neutral in this tier");
         for (const auto kind : enemyKindNames()) {
             const std::string name(kind);
-            if (entries != nullptr) {
-                if (const auto e = entries->find(name); e != entries->end()) {
-                    table[name] = std::make_shared<const Resistances>(parseResistances(*e, tierFields.sub(name)));
+            if (entries.isObject()) {
+                if (entries.has(name)) {
+                    table[name] = std::make_shared<const Resistances>(parseResistances(entries.sub(name)));
                     continue;
                 }
-                tierFields.fault(name, "missing; neutral resistances (1, no special immunity) are used");
+                entries.fault(name, "missing; neutral resistances (1, no special immunity) are used");
             }
             table[name] = neutral;
         }
-        if (entries != nullptr) {
-            for (const auto& [name, unused] : entries->items()) {
-                if (!isEnemyKind(name)) tierFields.fault(name, "is not an enemy kind");
+        if (entries.isObject()) {
+            for (const auto& [name, unused] : entries.value().items()) {
+                if (!isEnemyKind(name)) entries.fault(name, "is not an enemy kind");
             }
         }
     }
     if (present) {
-        for (const auto& [name, unused] : it->items()) {
+        for (const auto& [name, unused] : tiers.value().items()) {
             if (name.size() != 1 || name[0] < '1' || name[0] > '0' + tierCount) {
-                fields.fault(name, "is not a tier from 1 to 7");
+                tiers.fault(name, "is not a tier from 1 to 7");
             }
         }
     }
@@ -475,41 +377,43 @@ MultiplayerStage defaultStage(const ResistancesPtr& neutral) {
     return stage;
 }
 
-void loadMultiplayer(const json& root, const std::string& file, Campaign& campaign, const ResistancesPtr& neutral,
-                     Faults& faults) {
-    const Fields stages(faults, file, "multiplayerLevels");
-    if (const auto it = root.find("multiplayerLevels"); it != root.end() && it->is_array()) {
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& value = (*it)[i];
-            const Fields fields = stages.sub(fmt::format("[{}]", i));
-            if (!value.is_object() || !value.contains("enemy") || !value["enemy"].is_object()) {
-                fields.fault("must be a table with an enemy; the stage is skipped");
-                continue;
-            }
-            MultiplayerStage stage;
-            stage.timeBeforeLevel = fields.number(value, "timeBeforeLevel", 5000);
-            const Fields enemy = fields.sub("enemy");
-            stage.enemy = parseEnemy(value["enemy"], enemy, true);
-            checkKind(stage.enemy, enemy);
-            if (stage.enemy.image == "creature" || !isEnemyKind(stage.enemy.image)) {
-                enemy.fault("image", "a stage needs a kind that does not summon; the stage is skipped");
-                continue;
-            }
-            if (stage.enemy.enemyType == "summoner") {
-                enemy.fault("enemyType", "a stage enemy cannot summon; \"regular\" is used");
-                stage.enemy.enemyType = "regular";
-            }
-            if (!stage.enemy.resistances) {
-                enemy.fault("resistances", "missing; neutral resistances (1, no special immunity) are used");
-                stage.enemy.resistances = neutral;
-            }
-            if (!stage.enemy.minX || !stage.enemy.maxX || *stage.enemy.minX > *stage.enemy.maxX) {
-                enemy.fault("minX", fmt::format("minX and maxX must be whole numbers, minX not above maxX; "
-                                                "{} to {} is used", fallbackStageMinX, fallbackStageMaxX));
-                stage.enemy.minX = fallbackStageMinX;
-                stage.enemy.maxX = fallbackStageMaxX;
-            }
-            campaign.multiplayerLevels.push_back(std::move(stage));
+std::optional<MultiplayerStage> parseStage(const Fields& fields, const ResistancesPtr& neutral) {
+    if (!fields.isObject() || !fields.sub("enemy").isObject()) {
+        fields.fault("must be a table with an enemy; the stage is skipped");
+        return std::nullopt;
+    }
+    MultiplayerStage stage;
+    stage.timeBeforeLevel = fields.number("timeBeforeLevel", 5000, pause);
+    const Fields enemy = fields.sub("enemy");
+    stage.enemy = parseEnemy(enemy, true);
+    checkKind(stage.enemy, enemy);
+    if (stage.enemy.image == "creature" || !isEnemyKind(stage.enemy.image)) {
+        enemy.fault("image", "a stage needs a kind that does not summon; the stage is skipped");
+        return std::nullopt;
+    }
+    if (stage.enemy.enemyType == "summoner") {
+        enemy.fault("enemyType", "a stage enemy cannot summon; \"regular\" is used");
+        stage.enemy.enemyType = "regular";
+    }
+    if (!stage.enemy.resistances) {
+        enemy.fault("resistances", "missing; neutral resistances (1, no special immunity) are used");
+        stage.enemy.resistances = neutral;
+    }
+    if (!stage.enemy.minX || !stage.enemy.maxX || *stage.enemy.minX > *stage.enemy.maxX) {
+        enemy.fault("minX", fmt::format("minX and maxX must be whole numbers {}, minX not above maxX; "
+                                        "{} to {} is used", contentX.text(), fallbackStageMinX, fallbackStageMaxX));
+        stage.enemy.minX = fallbackStageMinX;
+        stage.enemy.maxX = fallbackStageMaxX;
+    }
+    return stage;
+}
+
+void loadMultiplayer(const Fields& root, Campaign& campaign, const ResistancesPtr& neutral) {
+    const Fields stages = root.sub("multiplayerLevels");
+    if (stages.value().is_array()) {
+        for (std::size_t i = 0; i < stages.value().size(); ++i) {
+            auto stage = parseStage(stages.child(stages.value()[i], fmt::format("[{}]", i)), neutral);
+            if (stage) campaign.multiplayerLevels.push_back(std::move(*stage));
         }
     } else {
         stages.fault("missing or not a list");
@@ -520,12 +424,12 @@ void loadMultiplayer(const json& root, const std::string& file, Campaign& campai
         campaign.multiplayerLevels.push_back(campaign.multiplayerLevels.back());
     }
 
-    const Fields spawns(faults, file, "multiplayerSpawns");
-    if (const auto it = root.find("multiplayerSpawns"); it != root.end() && it->is_array()) {
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& value = (*it)[i];
-            if (!value.is_number() || value.get<double>() <= 0) {
-                spawns.fault(fmt::format("[{}]", i), "must be a delay above 0 ms; skipped");
+    const Fields spawns = root.sub("multiplayerSpawns");
+    if (spawns.value().is_array()) {
+        for (std::size_t i = 0; i < spawns.value().size(); ++i) {
+            const json& value = spawns.value()[i];
+            if (!value.is_number() || !lineDelay.holds(value.get<double>())) {
+                spawns.fault(fmt::format("[{}]", i), fmt::format("must be a delay in ms {}; skipped", lineDelay.text()));
                 continue;
             }
             campaign.multiplayerSpawns.push_back(value.get<double>());
@@ -578,14 +482,15 @@ ResistancesPtr Campaign::tierEntry(int tier, std::string_view kind) const {
 
 Campaign load(const std::filesystem::path& folder, const ConversationLookup& conversations) {
     Campaign campaign;
-    Faults faults(campaign.errors);
+    Faults faults = newFaults();
     const auto neutral = std::make_shared<const Resistances>();
 
     const std::string tiersName = "tiers.json";
     const auto tiersJson = readJson(folder / tiersName, faults);
     const json empty = json::object();
-    loadTiers(tiersJson ? *tiersJson : empty, tiersName, campaign, neutral, faults);
-    loadMultiplayer(tiersJson ? *tiersJson : empty, tiersName, campaign, neutral, faults);
+    const Fields tiersRoot(faults, tiersName, tiersJson ? *tiersJson : empty);
+    loadTiers(tiersRoot, campaign, neutral);
+    loadMultiplayer(tiersRoot, campaign, neutral);
 
     std::vector<std::optional<LevelDefinition>> levels(levelCount + 1);
     std::vector<std::string> sources(levelCount + 1);
@@ -595,14 +500,14 @@ Campaign load(const std::filesystem::path& folder, const ConversationLookup& con
         const std::string name = path.filename().string();
         const auto root = readJson(path, faults);
         if (!root) continue;
-        const auto list = root->find("levels");
-        if (list == root->end() || !list->is_array()) {
-            faults.report(name, "levels", "missing or not a list");
+        const Fields list = Fields(faults, name, *root).sub("levels");
+        if (!list.value().is_array()) {
+            list.fault("missing or not a list");
             continue;
         }
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        for (std::size_t i = 0; i < list.value().size(); ++i) {
             int index = 0;
-            auto level = parseLevel((*list)[i], Fields(faults, name, fmt::format("levels[{}]", i)), index);
+            auto level = parseLevel(list.child(list.value()[i], fmt::format("[{}]", i)), index);
             if (!level) continue;
             if (levels[static_cast<std::size_t>(index)]) {
                 faults.report(name, fmt::format("levels[{}].index", i),
@@ -610,7 +515,7 @@ Campaign load(const std::filesystem::path& folder, const ConversationLookup& con
                                           sources[static_cast<std::size_t>(index)]));
                 continue;
             }
-            checkLevel(*level, index, campaign, neutral, Fields(faults, name, fmt::format("level {}", index)));
+            checkLevel(*level, index, campaign, neutral, Fields(faults, name, empty, fmt::format("level {}", index)));
             levels[static_cast<std::size_t>(index)] = std::move(level);
             sources[static_cast<std::size_t>(index)] = name;
         }
@@ -628,6 +533,7 @@ Campaign load(const std::filesystem::path& folder, const ConversationLookup& con
         if (conversations) slot->conversation = conversations(slot->conversationKey);
         campaign.levels.push_back(std::make_shared<const LevelDefinition>(std::move(*slot)));
     }
+    campaign.errors = faults.all();
     return campaign;
 }
 

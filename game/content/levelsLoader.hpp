@@ -50,7 +50,8 @@ struct Campaign {
     std::array<TierTable, tierCount> tiers; // tiers[t - 1] is tier t
     std::vector<MultiplayerStage> multiplayerLevels;
     std::vector<double> multiplayerSpawns;
-    // Every fault found, as logged ("<file>: <field>: <problem>"); each was mended.
+    // Every fault found, as logged ("<file>: <field>: <problem>", or "<file>:<line>:<column>: <problem>"
+    // for a file that is not JSON); each was mended.
     std::vector<std::string> errors;
 
     // The default entry of a kind in tier t, or null.

@@ -57,10 +57,10 @@ std::shared_ptr<SheetDescription> sheetDescription(std::string_view module) {
     const auto file = sheetDescriptionFolder() / (std::string(module) + ".json");
     auto result = engine::loadSheetDescription(file);
     if (!result) {
-        log.error("Sheet description {} not loaded: {}", module, result.error);
+        log.error("Sheet description {} not loaded: {}", module, result.error());
         return nullptr;
     }
-    auto description = std::make_shared<SheetDescription>(std::move(*result.description));
+    auto description = std::make_shared<SheetDescription>(std::move(*result));
     loaded.emplace(std::string(module), description);
     return description;
 }

@@ -5,13 +5,15 @@
 #include "game/foundation/statistics.hpp"
 #include "game/foundation/storageBoxes.hpp"
 
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace velmar {
 
@@ -33,69 +35,61 @@ bool isCounter(const std::string& name) {
     return std::find(counters.begin(), counters.end(), name) != counters.end();
 }
 
-const nlohmann::json* member(const nlohmann::json& object, const char* name) {
-    if (!object.is_object()) return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> textMember(const nlohmann::json& object, const char* name) {
-    const auto* value = member(object, name);
+std::optional<std::string> textMember(const engine::data::Fields& object, const char* name) {
+    const auto* value = object.find(name);
     if (!value || !value->is_string()) return std::nullopt;
     return value->get<std::string>();
 }
 
-std::optional<TextPair> pairMember(const nlohmann::json& object, const char* name) {
-    const auto* value = member(object, name);
-    if (!value) return std::nullopt;
-    const auto pl = textMember(*value, "pl");
-    const auto en = textMember(*value, "en");
+std::optional<TextPair> pairMember(const engine::data::Fields& object, const char* name) {
+    const auto pair = object.sub(name);
+    const auto pl = textMember(pair, "pl");
+    const auto en = textMember(pair, "en");
     if (!pl || !en) return std::nullopt;
     return TextPair{*pl, *en};
 }
 
-// The row, or the name of the field that is wrong.
-struct RowReading {
-    std::optional<AchievementRow> row;
-    std::string badField;
-};
-
-RowReading readRow(const nlohmann::json& item) {
+// The row; a missing or wrong field is reported (the first one only) and skips the row.
+std::optional<AchievementRow> readRow(const engine::data::Fields& item) {
+    const auto bad = [&](const std::string& field) -> std::optional<AchievementRow> {
+        item.fault(field, "is missing or wrong; the row is skipped");
+        return std::nullopt;
+    };
     AchievementRow row;
     const auto id = textMember(item, "id");
-    if (!id || id->empty()) return {std::nullopt, "id"};
+    if (!id || id->empty()) return bad("id");
     row.id = *id;
     const auto title = pairMember(item, "title");
-    if (!title) return {std::nullopt, "title"};
+    if (!title) return bad("title");
     row.title = *title;
     const auto desc = pairMember(item, "desc");
-    if (!desc) return {std::nullopt, "desc"};
+    if (!desc) return bad("desc");
     row.desc = *desc;
     const auto image = textMember(item, "image");
-    if (!image || image->empty()) return {std::nullopt, "image"};
+    if (!image || image->empty()) return bad("image");
     row.image = *image;
     const auto type = textMember(item, "type");
-    if (!type || (*type != "bronze" && *type != "silver" && *type != "gold")) return {std::nullopt, "type"};
+    if (!type || (*type != "bronze" && *type != "silver" && *type != "gold")) return bad("type");
     row.type = *type;
-    const auto* conditions = member(item, "conditions");
-    if (!conditions || !conditions->is_array()) return {std::nullopt, "conditions"};
+    const auto* conditions = item.find("conditions");
+    if (!conditions || !conditions->is_array()) return bad("conditions");
     for (std::size_t i = 0; i < conditions->size(); ++i) {
-        const auto& c = (*conditions)[i];
         const std::string at = "conditions[" + std::to_string(i) + "]";
+        const auto c = item.child((*conditions)[i], at);
         AchievementCondition condition;
         const auto name = textMember(c, "name");
-        if (!name || !isCounter(*name)) return {std::nullopt, at + ".name"};
+        if (!name || !isCounter(*name)) return bad(at + ".name");
         condition.name = *name;
-        const auto* value = member(c, "value");
-        if (!value || !value->is_number() || !std::isfinite(value->get<double>())) return {std::nullopt, at + ".value"};
+        const auto* value = c.find("value");
+        if (!value || !value->is_number() || !std::isfinite(value->get<double>())) return bad(at + ".value");
         condition.value = value->get<double>();
         const auto typeText = textMember(c, "type");
-        if (!typeText) return {std::nullopt, at + ".type"};
+        if (!typeText) return bad(at + ".type");
         condition.typeText = *typeText;
         condition.type = knownType(*typeText).value_or(ConditionType::Unknown);
         row.conditions.push_back(std::move(condition));
     }
-    return {std::move(row), {}};
+    return row;
 }
 
 } // namespace
@@ -112,41 +106,34 @@ bool conditionHolds(ConditionType type, double counter, double value) {
 
 std::vector<AchievementRow> parseAchievementsList(const nlohmann::json& document, std::string_view source) {
     std::vector<AchievementRow> rows;
-    const auto* list = member(document, "achievements");
+    engine::data::Faults faults([](const std::string& line) { log.error("{}", line); });
+    const engine::data::Fields root(faults, std::string(source), document);
+    const auto* list = root.find("achievements");
     if (!list || !list->is_array()) {
-        log.error("{}: field \"achievements\" must be a list", source);
+        root.fault("achievements", "must be a list");
         return rows;
     }
     std::set<std::string> ids;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        auto reading = readRow((*list)[i]);
-        if (!reading.row) {
-            log.error("{}: achievements[{}]: field \"{}\" is missing or wrong; row skipped", source, i, reading.badField);
+        const auto item = root.child((*list)[i], fmt::format("achievements[{}]", i));
+        auto row = readRow(item);
+        if (!row) continue;
+        if (!ids.insert(row->id).second) {
+            item.fault("id", fmt::format("\"{}\" repeats; the row is skipped", row->id));
             continue;
         }
-        if (!ids.insert(reading.row->id).second) {
-            log.error("{}: achievements[{}]: id \"{}\" repeats; row skipped", source, i, reading.row->id);
-            continue;
-        }
-        rows.push_back(std::move(*reading.row));
+        rows.push_back(std::move(*row));
     }
     return rows;
 }
 
 std::vector<AchievementRow> loadAchievementsList(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error("Cannot read the achievements list {}", file.string());
+    const auto document = engine::data::readDataObject(file);
+    if (!document) {
+        log.error("{}", document.error());
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
-    if (document.is_discarded()) {
-        log.error("{}: not valid JSON", file.string());
-        return {};
-    }
-    return parseAchievementsList(document, file.string());
+    return parseAchievementsList(*document, file.filename().string());
 }
 
 std::filesystem::path defaultAchievementsFile() { return dataFolder() / "achievements.json"; }

@@ -1,12 +1,14 @@
 #include "game/foundation/gameAssets.hpp"
 
-#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/resourceFolders.hpp"
 #include "game/foundation/settings.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/dataFile.hpp"
+#include "engine/data/dataPath.hpp"
+#include "engine/data/fields.hpp"
 
+#include <vector>
 
 namespace velmar {
 
@@ -19,24 +21,28 @@ std::shared_ptr<engine::AssetStore>& current() {
 
 } // namespace
 
+const std::vector<std::filesystem::path>& systemFontFolders() {
+    static const std::vector<std::filesystem::path> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    return folders;
+}
+
 std::map<std::string, std::filesystem::path> loadFontTable(const std::filesystem::path& file) {
     std::map<std::string, std::filesystem::path> fonts;
-    const auto read = readDataFile(file);
-    if (!read.value) {
-        log.error("Font table {}: {}", file.string(), read.error);
+    const auto read = engine::data::readDataObject(file);
+    if (!read) {
+        log.error("{}", read.error());
         return fonts;
     }
-    const auto& root = *read.value;
-    if (!root.is_object()) {
-        log.error("Font table {}: not a JSON object", file.string());
-        return fonts;
-    }
-    for (const auto& [name, entry] : root.items()) {
-        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
-            log.error("Font table {}: font {} has no file", file.string(), name);
+    engine::data::Faults faults([](const std::string& line) { log.error("{}", line); });
+    const engine::data::Fields table(faults, file.filename().string(), *read);
+    for (const auto& [name, entry] : read->items()) {
+        const auto font = table.sub(name);
+        if (!font.has("file")) {
+            table.fault(name, "has no file; the font is left out");
             continue;
         }
-        fonts.emplace(name, entry["file"].get<std::string>());
+        // Relative paths lie in the data folder; absolute ones only in the system's font folders.
+        if (auto path = font.path("file", file.parent_path(), systemFontFolders())) fonts.emplace(name, *path);
     }
     return fonts;
 }
@@ -48,7 +54,9 @@ engine::AssetSettings gameAssetSettings(const std::string& imageSuffix, float im
     out.imageScale = imageScale;
     const auto& table = settings().fontTable;
     if (!table.empty()) {
-        out.fonts = loadFontTable(dataFolder() / table);
+        const auto file = engine::data::pathInside(table, dataFolder());
+        if (file) out.fonts = loadFontTable(*file);
+        else log.error("Settings: fontTable: {}; no font table is used", file.error());
         if (const auto it = out.fonts.find("system"); it != out.fonts.end()) out.systemFont = it->second;
     }
     return out;

@@ -8,12 +8,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
 // Reads a font table: {"<game font name>": {"file": "<path>"}, ...}. A missing or damaged table,
-// or an entry without a file, gives an ERROR line and is left out.
+// or an entry without a file, gives an ERROR line and is left out. A file is relative to the table's
+// folder and stays inside it, or is absolute inside systemFontFolders().
 std::map<std::string, std::filesystem::path> loadFontTable(const std::filesystem::path& file);
+// The folders outside the game where a font table may point: the system's font folders.
+const std::vector<std::filesystem::path>& systemFontFolders();
 
 // The asset settings of the game: the generated asset folder, the image set and the font table.
 engine::AssetSettings gameAssetSettings(const std::string& imageSuffix = "", float imageScale = 1.0f);

@@ -53,10 +53,10 @@ SharedSheet loadSheet(const std::string& module, bool fontKeys) {
     auto& assets = *mediaAssets();
     const auto description = engine::loadSheetDescription(assets.resolve(module + ".json"));
     if (!description) {
-        log.error("Sheet {} not loaded: {}", module, description.error);
+        log.error("Sheet {} not loaded: {}", module, description.error());
         return out;
     }
-    out.description = *description.description;
+    out.description = *description;
     if (fontKeys) {
         std::map<std::string, std::size_t> keyed;
         for (const auto& [file, index] : out.description.frameInfo) keyed[fontCharacter(file)] = index;

@@ -66,11 +66,11 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
         }
     }
     const auto parsed = engine::parseProgramOptions(engineArgs);
-    if (!parsed.options) {
-        std::fprintf(stderr, "velmar: %s\n%s", parsed.error.c_str(), velmarUsage().c_str());
+    if (!parsed) {
+        std::fprintf(stderr, "velmar: %s\n%s", parsed.error().c_str(), velmarUsage().c_str());
         return 2;
     }
-    const auto& options = *parsed.options;
+    const auto& options = *parsed;
     if (options.help) {
         std::fputs(velmarUsage().c_str(), stdout);
         return 0;

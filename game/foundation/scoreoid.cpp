@@ -26,10 +26,10 @@ std::optional<nlohmann::json> decode(const ScoreReply& reply, std::string_view w
     }
     auto parsed = engine::net::parseJson(reply.response);
     if (!parsed) {
-        log.error("Score service {}: the reply is not JSON ({})", what, parsed.error);
+        log.error("Score service {}: the reply is not JSON ({})", what, parsed.error());
         return std::nullopt;
     }
-    return std::move(parsed.value);
+    return std::move(*parsed);
 }
 
 std::optional<double> scoreOf(const nlohmann::json& entry) {

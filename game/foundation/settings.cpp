@@ -1,10 +1,11 @@
 #include "game/foundation/settings.hpp"
 
-#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/resourceFolders.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/dataFile.hpp"
+#include "engine/data/dataPath.hpp"
+#include "engine/data/fields.hpp"
 
 #include <optional>
 
@@ -17,67 +18,47 @@ std::optional<Settings>& current() {
     return value;
 }
 
-// Copies a text field; reports a wrong type by its path only.
-void readText(const nlohmann::json& section, const char* sectionName, const char* field, std::string& out,
-              const std::string& fileName) {
-    const auto it = section.find(field);
-    if (it == section.end()) {
-        log.error("Settings {}: missing field {}.{}", fileName, sectionName, field);
+// A section's fields, each copied when it is a text; faults name the field only, never a value.
+void readSection(const engine::data::Fields& root, const char* name,
+                 std::initializer_list<std::pair<const char*, std::string*>> fields) {
+    const auto section = root.sub(name);
+    if (!section.isObject()) {
+        root.fault(name, "missing or not a table");
         return;
     }
-    if (!it->is_string()) {
-        log.error("Settings {}: field {}.{} is not a text", fileName, sectionName, field);
-        return;
-    }
-    out = it->get<std::string>();
-}
-
-const nlohmann::json* section(const nlohmann::json& root, const char* name, const std::string& fileName) {
-    const auto it = root.find(name);
-    if (it == root.end() || !it->is_object()) {
-        log.error("Settings {}: missing section {}", fileName, name);
-        return nullptr;
-    }
-    return &*it;
+    for (const auto& [field, out] : fields) *out = section.text(field, "");
 }
 
 } // namespace
 
 Settings loadSettings(const std::filesystem::path& file) {
     Settings out;
-    const std::string fileName = file.string();
     // The reason names only the place where the text broke: the file holds keys.
-    const auto read = readDataFile(file);
-    if (!read.value) {
-        log.error("Settings {}: {}", fileName, read.error);
+    const auto read = engine::data::readDataObject(file);
+    if (!read) {
+        log.error("{}", read.error());
         return out;
     }
-    const nlohmann::json& root = *read.value;
-    if (!root.is_object()) {
-        log.error("Settings {}: not a JSON object", fileName);
-        return out;
-    }
-    if (const auto* s = section(root, "scoreService", fileName)) {
-        readText(*s, "scoreService", "address", out.scoreService.address, fileName);
-        readText(*s, "scoreService", "apiKey", out.scoreService.apiKey, fileName);
-        readText(*s, "scoreService", "gameId", out.scoreService.gameId, fileName);
-    }
-    if (const auto* s = section(root, "store", fileName)) {
-        readText(*s, "store", "packageId", out.store.packageId, fileName);
-        readText(*s, "store", "appStoreId", out.store.appStoreId, fileName);
-    }
-    if (const auto* s = section(root, "advert", fileName)) {
-        readText(*s, "advert", "androidAppId", out.advert.androidAppId, fileName);
-    }
-    if (const auto* s = section(root, "links", fileName)) {
-        readText(*s, "links", "homePage", out.links.homePage, fileName);
-        readText(*s, "links", "facebookPage", out.links.facebookPage, fileName);
-        readText(*s, "links", "facebookApp", out.links.facebookApp, fileName);
-        readText(*s, "links", "otherAppStorePage", out.links.otherAppStorePage, fileName);
-    }
-    if (const auto it = root.find("fontTable"); it != root.end()) {
-        if (it->is_string()) out.fontTable = it->get<std::string>();
-        else log.error("Settings {}: field fontTable is not a text", fileName);
+    engine::data::Faults faults([](const std::string& line) { log.error("{}", line); });
+    const engine::data::Fields root(faults, file.filename().string(), *read);
+    readSection(root, "scoreService",
+                {{"address", &out.scoreService.address},
+                 {"apiKey", &out.scoreService.apiKey},
+                 {"gameId", &out.scoreService.gameId}});
+    readSection(root, "store", {{"packageId", &out.store.packageId}, {"appStoreId", &out.store.appStoreId}});
+    readSection(root, "advert", {{"androidAppId", &out.advert.androidAppId}});
+    readSection(root, "links",
+                {{"homePage", &out.links.homePage},
+                 {"facebookPage", &out.links.facebookPage},
+                 {"facebookApp", &out.links.facebookApp},
+                 {"otherAppStorePage", &out.links.otherAppStorePage}});
+    // The font table lies in the data folder; a path that would leave it is refused.
+    if (const auto table = root.text("fontTable")) {
+        if (const auto inside = engine::data::pathInside(*table, {}); inside) {
+            out.fontTable = *table;
+        } else {
+            root.fault("fontTable", inside.error() + "; no font table is used");
+        }
     }
     return out;
 }

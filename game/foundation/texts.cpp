@@ -1,8 +1,10 @@
 #include "game/foundation/texts.hpp"
 
-#include "game/foundation/dataFile.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/resourceFolders.hpp"
+
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -26,32 +28,29 @@ std::optional<std::map<std::string, TextPair>>& table() {
 
 bool loadFile(const std::filesystem::path& file, std::map<std::string, TextPair>& out) {
     const std::string fileName = file.filename().string();
-    const auto read = readDataFile(file);
-    if (!read.value) {
-        log.error("Texts {}: {}", fileName, read.error);
+    const auto read = engine::data::readDataObject(file);
+    if (!read) {
+        log.error("{}", read.error());
         return false;
     }
-    const auto& root = *read.value;
-    if (!root.is_object()) {
-        log.error("Texts {}: not a JSON object", fileName);
-        return false;
-    }
-    bool ok = true;
+    const auto& root = *read;
+    engine::data::Faults faults([](const std::string& line) { log.error("{}", line); });
+    const engine::data::Fields fields(faults, fileName, root);
     for (const auto& [key, entry] : root.items()) {
-        const auto pl = entry.is_object() ? entry.find("pl") : entry.end();
-        const auto en = entry.is_object() ? entry.find("en") : entry.end();
-        if (!entry.is_object() || pl == entry.end() || en == entry.end() || !pl->is_string() || !en->is_string()) {
-            log.error("Texts {}: entry {} needs the texts pl and en", fileName, key);
-            ok = false;
+        const auto texts = fields.sub(key);
+        const auto* pl = texts.find("pl");
+        const auto* en = texts.find("en");
+        if (!pl || !en || !pl->is_string() || !en->is_string()) {
+            fields.fault(key, "needs the texts pl and en; the entry is skipped");
             continue;
         }
         if (out.contains(key)) {
-            log.error("Texts {}: entry {} is defined twice", fileName, key);
-            ok = false;
+            fields.fault(key, "is defined twice; the first one is kept");
             continue;
         }
         out.emplace(key, TextPair{pl->get<std::string>(), en->get<std::string>()});
     }
+    const bool ok = faults.empty();
     return ok;
 }
 

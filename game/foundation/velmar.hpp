@@ -38,6 +38,8 @@ struct ImageWithTextModule {
     std::shared_ptr<engine::Group> withTextBlock(ImageWithTextBlockParams&& params) const;
 };
 
+struct Storyline; // the battle's conversations
+
 struct Point {
     double x = 0;
     double y = 0;
@@ -68,6 +70,9 @@ struct VelmarNamespace {
     // Play mode: "single" or "multi"; multiType "deathmatch" with "multi". Empty when no game runs.
     std::optional<std::string> gameType;
     std::optional<std::string> multiType;
+
+    // The campaign's conversations, read once by the start step (null before).
+    std::shared_ptr<const Storyline> storyline;
 
     // The conversation font; never set, so the system font is used.
     std::optional<std::string> regularFont;

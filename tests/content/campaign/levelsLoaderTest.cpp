@@ -336,7 +336,8 @@ TEST(CampaignFaultsFiles, ABrokenFileIsReportedAndItsLevelsPlayedEmpty) {
     const auto folder = Fixture().write("brokenFile");
     std::ofstream(folder / "levels_001-101.json") << "{ \"levels\": [ {\"index\": 1,";
     const auto campaign = loader::load(folder);
-    EXPECT_TRUE(mentions(campaign.errors, "levels_001-101.json", "file"));
+    ASSERT_FALSE(campaign.errors.empty());
+    EXPECT_TRUE(campaign.errors.front().starts_with("levels_001-101.json:1:27: ")) << campaign.errors.front();
     ASSERT_EQ(campaign.levels.size(), loader::levelCount);
     EXPECT_TRUE(campaign.levels.at(2)->enemies.empty());
 }

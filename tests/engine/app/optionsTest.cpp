@@ -20,8 +20,8 @@ TEST(ProgramOptions, ReadsEveryOption) {
     const auto r = parse({"--headless", "--frames", "120", "--screenshot", "end.png", "--screenshot",
                           "shots/menu@1500", "--screenshot", "a@b@250.5", "--data-dir", "/tmp/d", "--seed", "42",
                           "--replay", "play.txt"});
-    ASSERT_TRUE(r.options) << r.error;
-    const auto& o = *r.options;
+    ASSERT_TRUE(r) << r.error();
+    const auto& o = *r;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120u);
     ASSERT_EQ(o.screenshots.size(), 3u);
@@ -36,9 +36,9 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(o.replay, std::filesystem::path("play.txt"));
 
     const auto none = parse({});
-    ASSERT_TRUE(none.options);
-    EXPECT_FALSE(none.options->headless);
-    EXPECT_FALSE(none.options->frames);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->headless);
+    EXPECT_FALSE(none->frames);
 }
 
 TEST(ProgramOptions, BadArgumentsFailWithAReason) {
@@ -65,8 +65,8 @@ TEST(ProgramOptions, BadArgumentsFailWithAReason) {
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);
-        EXPECT_FALSE(r.options) << c.expected;
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        EXPECT_FALSE(r) << c.expected;
+        EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
     }
     EXPECT_NE(engine::usageText("velmar").find("--screenshot FILE@MS"), std::string::npos);
 }

@@ -27,8 +27,8 @@ TEST(ReplayParse, ReadsEveryKindOfEvent) {
         "600 back down\n"
         "1000 suspend\n"
         "2000 resume");
-    ASSERT_TRUE(result.script) << result.error;
-    const auto& events = result.script->events;
+    ASSERT_TRUE(result) << result.error();
+    const auto& events = result->events;
     ASSERT_EQ(events.size(), 9u);
     const auto& moved = std::get<TouchInput>(events[1].input);
     EXPECT_EQ(moved.phase, TouchPhase::Moved);
@@ -66,15 +66,15 @@ TEST(ReplayParse, ErrorsNameTheLine) {
     };
     for (const auto& c : cases) {
         const auto result = engine::parseReplay(c.text);
-        EXPECT_FALSE(result.script) << c.text;
-        EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_FALSE(result) << c.text;
+        EXPECT_NE(result.error().find(c.expected), std::string::npos) << c.text << " -> " << result.error();
     }
 }
 
 TEST(ReplayParse, MissingFileIsAnError) {
     const auto result = engine::loadReplay("/nonexistent/replay.txt");
-    EXPECT_FALSE(result.script);
-    EXPECT_NE(result.error.find("/nonexistent/replay.txt"), std::string::npos);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error().find("/nonexistent/replay.txt"), std::string::npos);
 }
 
 class Box : public engine::DisplayObject {
@@ -111,9 +111,9 @@ TEST(ReplayFeeder, FeedsEachEventAtItsTimeOnTheRunClock) {
                                       "300 suspend\n"
                                       "800 resume\n" // fed while suspended: the run clock goes on
                                       "900 back\n");
-    ASSERT_TRUE(script.script) << script.error;
+    ASSERT_TRUE(script) << script.error();
     {
-        engine::ReplayFeeder feeder(rt, *script.script);
+        engine::ReplayFeeder feeder(rt, *script);
         harness.stepFrames(2); // 33, 67 ms: nothing due
         EXPECT_TRUE(seen.empty());
         harness.stepFrames(1); // 100 ms

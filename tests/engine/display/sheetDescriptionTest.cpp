@@ -17,8 +17,8 @@ TEST(SheetDescription, ReadsFramesTrimAndFrameInfo) {
         },
         "frameInfo": {"chain_lightning_01.png": 1, "!.png": 2}
     })");
-    ASSERT_TRUE(result) << result.error;
-    const SheetDescription& d = *result.description;
+    ASSERT_TRUE(result) << result.error();
+    const SheetDescription& d = *result;
     ASSERT_EQ(d.spriteInfo.frames.size(), 2u);
     const SheetFrame& f = d.spriteInfo.frames[0];
     EXPECT_EQ(f.name, "chain_lightning_01");
@@ -43,14 +43,14 @@ TEST(SheetDescription, BrokenInputGivesAnErrorValue) {
          }) {
         const auto result = parseSheetDescription(text);
         EXPECT_FALSE(result) << text;
-        EXPECT_FALSE(result.error.empty()) << text;
+        EXPECT_FALSE(result.error().empty()) << text;
     }
 }
 
 TEST(SheetDescription, AMissingFileIsAnError) {
     const auto result = loadSheetDescription("/nonexistent/animation_none.json");
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find("animation_none.json"), std::string::npos);
+    EXPECT_NE(result.error().find("animation_none.json"), std::string::npos);
 }
 
 TEST(ImageSheetLookup, FindsFramesByNameOrFileName) {

@@ -137,7 +137,7 @@ TEST(HttpClient, AGarbageBodyIsDeliveredAndFailsToParseAsAValue) {
     EXPECT_EQ(answers.got[0].body, "<html>not json {");
     const auto parsed = engine::net::parseJson(answers.got[0].body);
     EXPECT_FALSE(parsed);
-    EXPECT_FALSE(parsed.error.empty());
+    EXPECT_FALSE(parsed.error().empty());
 }
 
 TEST(HttpClient, HttpsToAPlainServerFailsTheHandshake) {
@@ -323,6 +323,6 @@ TEST(ParseJson, TheReasonQuotesAtMostAShortExcerptOfTheText) {
     const std::string unterminated = "\"" + std::string(300000, 'a');
     const auto parsed = engine::net::parseJson(unterminated);
     ASSERT_FALSE(parsed);
-    EXPECT_FALSE(parsed.error.empty());
-    EXPECT_LT(parsed.error.size(), 300u) << parsed.error.substr(0, 300);
+    EXPECT_FALSE(parsed.error().empty());
+    EXPECT_LT(parsed.error().size(), 300u) << parsed.error().substr(0, 300);
 }

@@ -22,17 +22,18 @@ TEST(Json, ParseFailuresAreValuesNeverThrows) {
     };
     for (const auto& [text, valid] : cases) {
         SCOPED_TRACE(text.substr(0, 40));
-        engine::net::JsonResult result;
-        EXPECT_NO_THROW(result = parseJson(text));
-        EXPECT_EQ(static_cast<bool>(result), valid);
-        EXPECT_EQ(result.error.empty(), valid);
+        std::optional<engine::Result<nlohmann::json>> result;
+        EXPECT_NO_THROW(result.emplace(parseJson(text)));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(static_cast<bool>(*result), valid);
+        EXPECT_EQ(result->error().empty(), valid);
     }
 }
 
 TEST(Json, PathLookupsCheckShapeAndType) {
     const auto parsed = parseJson(R"({"Score":{"score":"1500","rank":3},"Player":{"username":"Ala"},"list":[1]})");
     ASSERT_TRUE(parsed);
-    const auto& j = *parsed.value;
+    const auto& j = *parsed;
     EXPECT_EQ(textAt(j, {"Player", "username"}), "Ala");
     EXPECT_EQ(textAt(j, {"Score", "score"}), "1500");
     EXPECT_EQ(numberAt(j, {"Score", "rank"}), 3.0);
@@ -42,5 +43,5 @@ TEST(Json, PathLookupsCheckShapeAndType) {
     EXPECT_EQ(textAt(j, {"list", "0"}), std::nullopt); // arrays are not walked by name
     EXPECT_EQ(findPath(j, {}), &j);
     const auto array = parseJson("[1,2]");
-    EXPECT_EQ(findPath(*array.value, {"x"}), nullptr);
+    EXPECT_EQ(findPath(*array, {"x"}), nullptr);
 }

@@ -17,9 +17,9 @@ class ProgressBarTest : public testing::MediaFixture {
 protected:
     pb::CircleBarSprite circleSprite() {
         const auto description = engine::loadSheetDescription(assets->resolve("animation_pbar_circle.json"));
-        EXPECT_TRUE(description) << description.error;
+        EXPECT_TRUE(description) << description.error();
         pb::CircleBarSprite out;
-        out.imageSheet = engine::ImageSheet::create(*assets, "animation_pbar_circle.png", *description.description);
+        out.imageSheet = engine::ImageSheet::create(*assets, "animation_pbar_circle.png", *description);
         engine::SpriteSequence all;
         all.name = "pbar";
         all.start = 1;

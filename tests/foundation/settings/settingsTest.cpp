@@ -103,7 +103,7 @@ TEST_F(SettingsErrors, BrokenFileIsReportedByTheLineAndColumnWhereItBreaks) {
     lines.clear();
     velmar::loadSettings(file);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("settingsCut.json: not a JSON object (broken at line 3, column 24)"), std::string::npos)
+    EXPECT_NE(lines[0].find("settingsCut.json:3:24: "), std::string::npos)
         << lines[0];
     EXPECT_EQ(lines[0].find("SECRET"), std::string::npos);
 }

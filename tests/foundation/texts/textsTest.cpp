@@ -180,9 +180,9 @@ TEST_F(TextsTest, BrokenEntriesAreReportedAndTheRestIsKept) {
     const auto reported = [this](const std::string& part) {
         return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
     };
-    EXPECT_TRUE(reported("a.json: entry half needs the texts pl and en"));
-    EXPECT_TRUE(reported("b.json: entry good is defined twice"));
-    EXPECT_TRUE(reported("c.json: not a JSON object (broken at line 1, column 4)"));
+    EXPECT_TRUE(reported("a.json: half: needs the texts pl and en"));
+    EXPECT_TRUE(reported("b.json: good: is defined twice"));
+    EXPECT_TRUE(reported("c.json:1:3: "));
     EXPECT_TRUE(reported("icon_damage.png shares the entry damageDescr, which does not exist"));
     lines.clear();
     EXPECT_EQ(VELMAR.l("half"), "");
