@@ -40,7 +40,7 @@ class LevelArcher {
 public:
     virtual ~LevelArcher() = default;
     virtual std::shared_ptr<Actor> actor() const = 0;
-    virtual double x() const = 0;
+    virtual double positionX() const = 0;
     virtual bool isReady() const = 0;
     virtual void shoot(double x, double y) = 0;
 };

@@ -104,7 +104,7 @@ void LevelInstance::shootNearest(double x, double y) {
     double best = std::numeric_limits<double>::infinity();
     for (const auto& archer : archers) {
         if (!archer->actor() || archer->actor()->isRemoved() || !archer->isReady()) continue;
-        const double distance = std::abs(archer->x() - x);
+        const double distance = std::abs(archer->positionX() - x);
         if (distance < best) {
             best = distance;
             nearest = archer;
@@ -117,7 +117,7 @@ bool LevelInstance::archerReady(LevelArcher& archer) {
     if (!constantFire() || touchesToFollow.empty()) return true;
     const FollowedTouch* chosen = &touchesToFollow.front();
     for (const auto& followed : touchesToFollow) {
-        if (std::abs(followed.x - archer.x()) < std::abs(chosen->x - archer.x())) chosen = &followed;
+        if (std::abs(followed.x - archer.positionX()) < std::abs(chosen->x - archer.positionX())) chosen = &followed;
     }
     if (chosen->y < VELMAR.archersLineBottom) {
         archer.shoot(chosen->x, chosen->y);
