@@ -67,7 +67,7 @@ struct ArcherParams {
     std::function<bool(LevelArcher&)> ready;
 };
 
-struct SpellButtonParams {
+struct LevelSpellButtonParams {
     double x = 0;
     double y = 0;
     std::string type; // "fire", "ice", "lightning", "poison"
@@ -87,7 +87,7 @@ struct LevelHooks {
     std::function<std::shared_ptr<LevelEnemy>(const EnemyDefinition&, LifeLost, Summon)> makeEnemy;
     std::function<std::shared_ptr<LevelArcher>(const ArcherParams&)> makeArcher;
     std::function<FortificationPieces(const SkillLevelRow& defence)> makeFortification;
-    std::function<std::shared_ptr<LevelSpellButton>(const SpellButtonParams&)> makeSpellButton;
+    std::function<std::shared_ptr<LevelSpellButton>(const LevelSpellButtonParams&)> makeSpellButton;
     // The per-frame spell areas and the depth sort, after the cleared test found the level running.
     std::function<void(LevelInstance&)> spellAreas;
 };

@@ -96,7 +96,7 @@ protected:
             archerParams.push_back(params);
             return archer;
         };
-        hooks.makeSpellButton = [this](const SpellButtonParams& params) {
+        hooks.makeSpellButton = [this](const LevelSpellButtonParams& params) {
             auto button = std::make_shared<FakeLevelButton>(params.type);
             buttons.push_back(button);
             return button;
