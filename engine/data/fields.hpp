@@ -54,7 +54,9 @@ private:
 // The fields of one JSON value of a file, under a field path.
 class Fields {
 public:
+    // The value is held by reference: it must outlive the Fields (a temporary is refused).
     Fields(Faults& faults, std::string file, const nlohmann::json& value, std::string path = {});
+    Fields(Faults&, std::string, const nlohmann::json&&, std::string = {}) = delete;
 
     const nlohmann::json& value() const { return *value_; }
     const std::string& file() const { return file_; }
@@ -68,8 +70,10 @@ public:
     Fields sub(std::string_view key) const;
     // Another value under a path joined to this one ("enemies.a", "[2]").
     Fields child(const nlohmann::json& value, std::string_view name) const;
+    Fields child(const nlohmann::json&&, std::string_view) const = delete;
     // Another value of the same file under a path of its own.
     Fields at(const nlohmann::json& value, std::string path) const;
+    Fields at(const nlohmann::json&&, std::string) const = delete;
 
     void fault(std::string_view problem) const;
     void fault(std::string_view field, std::string_view problem) const;

@@ -35,11 +35,16 @@ std::shared_ptr<Bitmap> Bitmap::fromSurface(UniqueSurface surface, float scale) 
 }
 
 std::shared_ptr<Bitmap> Bitmap::placeholder(float width, float height) {
-    const int w = std::max(1, static_cast<int>(std::ceil(width)));
-    const int h = std::max(1, static_cast<int>(std::ceil(height)));
-    UniqueSurface surface = makeRgbaSurface(w, h);
+    // Checked before any conversion: NaN fails every comparison and becomes 1.
+    const auto bounded = [](float size) { return size >= 1.0f ? std::min(size, maxPlaceholderSize) : 1.0f; };
+    const float w = bounded(width);
+    const float h = bounded(height);
+    const float scale = std::min(1.0f, maxPlaceholderPixels / std::max(w, h));
+    const int pixelsWide = std::max(1, static_cast<int>(std::ceil(w * scale)));
+    const int pixelsHigh = std::max(1, static_cast<int>(std::ceil(h * scale)));
+    UniqueSurface surface = makeRgbaSurface(pixelsWide, pixelsHigh);
     if (surface) SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 0, 255, 255));
-    return std::make_shared<Bitmap>(std::move(surface), 1.0f, true);
+    return std::make_shared<Bitmap>(std::move(surface), scale, true);
 }
 
 } // namespace engine

@@ -22,8 +22,12 @@ public:
     // Takes the surface, converted to RGBA32; `scale` is pixels per content unit (1.5 for "-hdpi").
     // A null surface gives a 1 x 1 placeholder.
     static std::shared_ptr<Bitmap> fromSurface(UniqueSurface surface, float scale = 1.0f);
-    // A magenta rectangle of the given content size, standing in for a missing picture.
+    // A magenta rectangle of the given content size, standing in for a missing picture. Sizes are
+    // taken from 1 to maxPlaceholderSize (a size that is not a number counts as 1); a side past
+    // maxPlaceholderPixels is held at a lower density, so a stand-in never takes more than a few MB.
     static std::shared_ptr<Bitmap> placeholder(float width, float height);
+    static constexpr float maxPlaceholderSize = 16384.0f;
+    static constexpr float maxPlaceholderPixels = 1024.0f;
 
     explicit Bitmap(UniqueSurface surface, float scale, bool placeholder);
     Bitmap(const Bitmap&) = delete;

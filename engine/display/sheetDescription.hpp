@@ -18,7 +18,7 @@
 namespace engine {
 
 // The largest sheet side and frame coordinate a description may give, in content units.
-inline constexpr double maxSheetSide = 16384;
+inline constexpr double maxSheetSide = 4096;
 
 Result<SheetDescription> parseSheetDescription(std::string_view json, std::string_view label = "sheet description");
 Result<SheetDescription> loadSheetDescription(const std::filesystem::path& file);

@@ -16,6 +16,8 @@ public:
     virtual void powerSpellAnimation() = 0;
     virtual void stopPowerSpellAnimation() = 0;
     virtual bool powerSpellAnimating() const = 0;
+    // The button's element is the one the archers' arrows take; a button that cannot be selected says no.
+    virtual bool isSelected() const { return false; }
 };
 
 class PowerSpellGesture {

@@ -4,9 +4,11 @@
 #include "game/foundation/settings.hpp"
 #include "game/foundation/storageBoxes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <variant>
+#include <vector>
 
 namespace velmar {
 
@@ -66,6 +68,9 @@ struct OptionField {
     bool Options::*flag = nullptr;
     int Options::*number = nullptr;
     std::string Options::*text = nullptr;
+    // A text setting holds one of these; any other stored text reads as `unknownAs`.
+    std::vector<std::string_view> allowed = {};
+    std::string_view unknownAs = {};
 };
 
 const std::vector<OptionField>& optionFields() {
@@ -84,7 +89,9 @@ const std::vector<OptionField>& optionFields() {
         {"highFps", &Options::highFps},
         {"appRated", &Options::appRated},
         {"timesStarted", nullptr, &Options::timesStarted},
-        {"highRes", nullptr, nullptr, &Options::highRes},
+        // The options screen ticks only "high" and a tap on any other value stores "high": an unknown
+        // value acts as "low".
+        {"highRes", nullptr, nullptr, &Options::highRes, {"high", "low"}, "low"},
     };
     return fields;
 }
@@ -134,6 +141,10 @@ bool Options::setValue(std::string_view key, const Value& v) {
     }
     const auto* s = std::get_if<std::string>(&v);
     if (!s) return false;
+    if (!f->allowed.empty() && std::find(f->allowed.begin(), f->allowed.end(), *s) == f->allowed.end()) {
+        this->*(f->text) = std::string(f->unknownAs);
+        return false;
+    }
     this->*(f->text) = *s;
     return true;
 }
@@ -158,7 +169,10 @@ void Options::load() {
             log.error("options: {} missing from the box, keeping the current value", key);
             continue;
         }
-        if (!setValue(key, *stored)) {
+        if (setValue(key, *stored)) continue;
+        if (const auto* f = findField(key); f && !f->allowed.empty() && std::holds_alternative<std::string>(*stored)) {
+            log.error("options: {} holds an unknown value in the box; it reads as \"{}\"", key, f->unknownAs);
+        } else {
             log.error("options: {} has a value of the wrong type or range in the box, keeping the current one", key);
         }
     }

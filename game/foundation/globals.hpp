@@ -143,7 +143,8 @@ public:
     static const std::vector<std::string_view>& keys();
     // The field of a key as a storage value (nullopt for an unknown key).
     std::optional<engine::storage::Value> value(std::string_view key) const;
-    // Sets the field of a key from a storage value; false when the key is unknown or the type does not fit.
+    // Sets the field of a key from a storage value; false when the key is unknown or the type does not fit,
+    // or when a text setting holds an unknown text (the field then takes the value that text acts as).
     bool setValue(std::string_view key, const engine::storage::Value& value);
 };
 

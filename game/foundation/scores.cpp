@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 namespace velmar::scores {
@@ -13,6 +14,7 @@ namespace velmar::scores {
 namespace {
 
 constexpr const char* BOX = "scores";
+constexpr double maxEpochSeconds = 9.0e18;
 
 long long nowSeconds() {
     using namespace std::chrono;
@@ -36,7 +38,8 @@ std::vector<ScoreHistoryEntry> load() {
     for (const auto& [key, value] : openBox(BOX)->items()) {
         const auto time = numberOf(engine::storage::Value(key));
         const auto score = numberOf(value);
-        if (!time || !score) {
+        // A damaged key may hold any number: only a time in seconds that a long long holds is one.
+        if (!time || !score || !(std::fabs(*time) <= maxEpochSeconds)) {
             log.error("Skipping a damaged entry of the score history (key \"{}\")", key);
             continue;
         }

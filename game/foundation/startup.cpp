@@ -45,7 +45,9 @@ Configuration configure(std::string_view language) {
         if (const auto* b = std::get_if<bool>(&*v)) out.highFps = *b;
     }
     if (const auto v = box->retrieve("highRes")) {
-        if (const auto* s = std::get_if<std::string>(&*v)) out.highRes = *s;
+        Options known; // an unknown text reads as the options table reads it
+        known.setValue("highRes", *v);
+        out.highRes = known.highRes;
     }
     return out;
 }

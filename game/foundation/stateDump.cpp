@@ -68,7 +68,8 @@ nlohmann::json stateJson(const std::string& scene, const std::string& popup) {
 
 bool dumpState(const std::filesystem::path& file, const std::string& scene, const std::string& popup) {
     std::ofstream out(file);
-    if (out) out << stateJson(scene, popup).dump(2) << '\n';
+    // Stored texts may be damaged: invalid UTF-8 is written as U+FFFD rather than failing the dump.
+    if (out) out << stateJson(scene, popup).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out) {
         log.error("The state could not be written to {}", file.string());
         return false;

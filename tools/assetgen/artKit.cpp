@@ -148,15 +148,17 @@ void drawWithStatus(cairo_t* cr, std::string_view status, const Box& box, int fr
     // The figure is recoloured with its own shading kept: the hue and saturation of the status colour over
     // the figure's lightness, limited to the figure's own pixels.
     Rgba tint{0, 0, 0, 0}, light{0, 0, 0, 0};
+    // Each look moves the figure far in hue or lightness so that it reads on every kind, the red devil and
+    // the blue ice monster included: burning glows yellow-orange, frost whitens, poison turns a sickly green.
     if (status == "fire") {
-        tint = hex(0xff5a10, 0.6);
-        light = hex(0xffa040, 0.18);
+        tint = hex(0xffa830, 0.85);
+        light = hex(0xffc050, 0.86);
     } else if (status == "ice") {
-        tint = hex(0x6fd8ff, 0.85);
-        light = hex(0xe8fbff, 0.3);
+        tint = hex(0xbfefff, 0.9);
+        light = hex(0xf4fdff, 0.5);
     } else if (status == "poison") {
-        tint = hex(0x52d12a, 0.75);
-        light = hex(0xb8ff70, 0.12);
+        tint = hex(0x3ad84a, 0.85);
+        light = hex(0xb8ff70, 0.1);
     } else if (status == "freeze") {
         tint = hex(0x8fe6ff, 0.9);
         light = hex(0xf0fcff, 0.4);

@@ -6,13 +6,17 @@
 #include "tools/assetgen/palette.hpp"
 #include "tools/assetgen/pictureArt.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -29,20 +33,22 @@ struct Sheet {
 };
 
 bool loadSheet(const std::filesystem::path& dir, const std::string& module, Sheet* out) {
-    std::ifstream in(dir / (module + ".json"));
-    if (!in) return false;
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return false;
+    const auto doc = engine::data::readDataObject(dir / (module + ".json"));
+    if (!doc) return false;
+    engine::data::Faults faults;
+    const auto frames = engine::data::Fields(faults, module + ".json", *doc).sub("spriteInfo").sub("frames");
+    if (!frames.value().is_array()) return false;
     Surface image(cairo_image_surface_create_from_png((dir / (module + ".png")).c_str()));
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return false;
     out->image = std::move(image);
     out->frames.clear();
-    for (const auto& f : doc["spriteInfo"]["frames"])
-        out->frames.push_back({f.value("name", std::string()), f["x"].get<double>(), f["y"].get<double>(),
-                               f["width"].get<double>(), f["height"].get<double>(), f["sourceX"].get<double>(),
-                               f["sourceY"].get<double>(), f["sourceWidth"].get<double>(),
-                               f["sourceHeight"].get<double>()});
-    return true;
+    for (std::size_t i = 0; i < frames.value().size(); ++i) {
+        const auto f = frames.child(frames.value()[i], "[" + std::to_string(i) + "]");
+        const auto n = [&](const char* key) { return f.number(key).value_or(0); };
+        out->frames.push_back({f.text("name").value_or(""), n("x"), n("y"), n("width"), n("height"), n("sourceX"),
+                               n("sourceY"), n("sourceWidth"), n("sourceHeight")});
+    }
+    return faults.empty();
 }
 
 void drawFrame(cairo_t* cr, const Sheet& sheet, const Frame& f, double x, double y, double scale) {
@@ -68,28 +74,64 @@ constexpr double PAGE_WIDTH = 1100, LABEL = 11, GAP = 8;
 
 double pageScale = 1.0;  // set by writeContactSheets for the run
 
+double textWidth(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    return e.x_advance;
+}
+
+// A frame's name broken after underscores into lines no wider than `width` (a piece wider than that keeps
+// a line of its own).
+std::vector<std::string> wrapLabel(cairo_t* cr, const std::string& label, double width) {
+    std::vector<std::string> pieces;
+    for (size_t from = 0; from < label.size();) {
+        const size_t cut = label.find('_', from);
+        const size_t to = cut == std::string::npos ? label.size() : cut + 1;
+        pieces.push_back(label.substr(from, to - from));
+        from = to;
+    }
+    std::vector<std::string> lines;
+    for (const auto& piece : pieces) {
+        if (!lines.empty() && textWidth(cr, lines.back() + piece) <= width) lines.back() += piece;
+        else lines.push_back(piece);
+    }
+    return lines;
+}
+
 bool writePage(const std::filesystem::path& path, const std::string& heading, const std::vector<Cell>& cells) {
-    // Lay out first to learn the height.
+    const std::string font = fontFile(VELMAR_DATA_DIR, "Roboto-Regular");
+    // Lay out first to learn the height: each frame gets its name below it, wrapped to the frame's width,
+    // and a cell is widened to its longest line so that names never run into their neighbours.
+    Surface scratch = newSurface(1, 1);
+    Context measure = newContext(scratch);
+    setFontFile(measure.get(), font, 8.5);
+    std::vector<std::vector<std::string>> labels(cells.size());
+    std::vector<double> widths(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        widths[i] = std::max(cells[i].w, 40.0);
+        if (cells[i].caption) continue;
+        labels[i] = wrapLabel(measure.get(), cells[i].label, widths[i]);
+        for (const auto& l : labels[i]) widths[i] = std::max(widths[i], std::ceil(textWidth(measure.get(), l)));
+    }
     std::vector<std::pair<double, double>> at(cells.size());
     double x = GAP, y = 40, rowH = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const double cw = std::max(cells[i].w, 40.0);
+        const double cw = widths[i];
         if ((cells[i].newRow && x > GAP) || x + cw + GAP > PAGE_WIDTH) {
             x = GAP;
-            y += rowH + LABEL + GAP;
+            y += rowH + GAP;
             rowH = 0;
         }
         at[i] = {x, y};
         x += cw + GAP;
-        rowH = std::max(rowH, cells[i].h);
+        rowH = std::max(rowH, cells[i].h + LABEL * static_cast<double>(std::max<size_t>(1, labels[i].size())));
     }
-    const double height = y + rowH + LABEL + GAP * 2;
+    const double height = y + rowH + GAP * 2;
     Surface page = newSurface(static_cast<int>(PAGE_WIDTH * pageScale), static_cast<int>(height * pageScale));
     Context cr = newContext(page);
     cairo_scale(cr.get(), pageScale, pageScale);
     setColor(cr.get(), hex(0x2b2622));
     cairo_paint(cr.get());
-    const std::string font = fontFile(VELMAR_DATA_DIR, "Roboto-Regular");
     setFontFile(cr.get(), titleFontFile(), 22);
     cairo_move_to(cr.get(), GAP, 28);
     setColor(cr.get(), palette::GOLD_LIGHT);
@@ -113,8 +155,10 @@ bool writePage(const std::filesystem::path& path, const std::string& heading, co
         cells[i].draw(cr.get(), cx, cy);
         setFontFile(cr.get(), font, 8.5);
         setColor(cr.get(), hex(0xe8e0d0));
-        cairo_move_to(cr.get(), cx, cy + cells[i].h + LABEL - 2);
-        cairo_show_text(cr.get(), cells[i].label.c_str());
+        for (size_t l = 0; l < labels[i].size(); ++l) {
+            cairo_move_to(cr.get(), cx, cy + cells[i].h + LABEL * static_cast<double>(l + 1) - 2);
+            cairo_show_text(cr.get(), labels[i][l].c_str());
+        }
     }
     return writePng(page.get(), path);
 }

@@ -63,7 +63,7 @@ void iceBlast(cairo_t* cr, int i, int n, double w, double h) {
         const double a = -M_PI / 2 + (k - 4) * 0.3;
         const double len = (20 + r.range(0, 24)) * grow;
         const double bx = cx + (k - 4) * 6;
-        const double off = shatter * r.range(10, 30);
+        const double off = shatter * r.range(6, 16);
         cairo_save(cr);
         cairo_translate(cr, bx + std::cos(a) * off, cy + std::sin(a) * off * 0.8 + shatter * 10);
         cairo_rotate(cr, a + M_PI / 2 + shatter * r.range(-1, 1));
@@ -106,14 +106,13 @@ void missile(cairo_t* cr, int i, int n, double w, double h) {
     circle(cr, cx - 1.5, cy - 1.5, 2, hex(0xf0d0ff));
 }
 
+// The devil's fireball flies down the screen: the ball leads at the bottom, its flame trails up behind it.
 void fireball(cairo_t* cr, int i, int n, double w, double h) {
-    const double cx = w / 2, cy = h - 18;
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy + 6);
-    cairo_scale(cr, 1, -1);
-    flame(cr, 0, 0, 26, 60, static_cast<double>(i) / n, 0.9);
-    cairo_restore(cr);
-    glow(cr, cx, cy, 16, hex(0xffb040, 0.9));
+    const double cx = w / 2, cy = h - 17;
+    const double phase = static_cast<double>(i) / n;
+    flame(cr, cx, cy + 4, 24, 54, phase, 0.9);
+    flame(cr, cx + 2 * std::sin(phase * 2 * M_PI), cy - 2, 12, 34, phase + 0.5, 0.8);
+    glow(cr, cx, cy, 14, hex(0xffb040, 0.9));
     circle(cr, cx, cy, 9, p::FIRE, p::FIRE_DARK, 1.2);
     circle(cr, cx - 2, cy - 2, 5, p::FIRE_CORE);
 }
@@ -343,10 +342,12 @@ void drawArrow(cairo_t* cr, double w, double h, std::string_view kind, int frame
     if (!plain) {
         const Rgba c = elementColor(e);
         if (kind == "fire") {
+            // A slim arrow whose head burns: a small flame licks back from behind the head along the shaft.
+            glow(cr, cx, 6, w * 0.6, hex(0xffa030, 0.55));
             cairo_save(cr);
-            cairo_translate(cr, cx, 9);
+            cairo_translate(cr, cx, 6);
             cairo_scale(cr, 1, -1);
-            flame(cr, 0, 0, w * 0.9, h * 0.6, frame * 0.33, 0.8);
+            flame(cr, 0, 0, w * 0.62, h * 0.34, frame * 0.33, 0.9);
             cairo_restore(cr);
         } else if (kind == "lightning") {
             bolt(cr, cx, 4, cx, h - 4, w * 0.25, 600 + static_cast<std::uint32_t>(frame), 1, p::LIGHTNING_VIOLET,
@@ -364,7 +365,15 @@ void drawArrow(cairo_t* cr, double w, double h, std::string_view kind, int frame
     const double shaftW = std::max(1.3, std::min(w, 6.0) * 0.3);
     const double tip = 2, tail = h - 2;
     line(cr, cx, tip + 5, cx, tail - 2, shaftW + 0.8, p::INK);
-    line(cr, cx, tip + 5, cx, tail - 2, shaftW, plain ? p::WOOD_LIGHT : lighter(elementDark(e), 0.3));
+    line(cr, cx, tip + 5, cx, tail - 2, shaftW, plain || kind == "fire" ? p::WOOD_LIGHT : lighter(elementDark(e), 0.3));
+    if (kind == "fire") {
+        // The flame licks back over the shaft from behind the head.
+        cairo_save(cr);
+        cairo_translate(cr, cx, tip + 6);
+        cairo_scale(cr, 1, -1);
+        flame(cr, 0, 0, w * 0.5, h * 0.24, frame * 0.33 + 0.5, 0.75);
+        cairo_restore(cr);
+    }
     const double headW = std::min(w / 2, 3.0);
     polygonPath(cr, {{cx, tip}, {cx + headW, tip + 6}, {cx - headW, tip + 6}});
     fillStroke(cr, plain ? p::STEEL_LIGHT : elementCore(e), p::INK, 0.6);
@@ -590,38 +599,50 @@ void drawFortification(cairo_t* cr, std::string_view kind, int stage, double w, 
         }
         return;
     }
+    // A strip of trampled earth under the wire, so that it stands out on the grass.
+    const double groundTop = h - 6;
+    roundedRect(cr, 3, groundTop, w - 6, 5, 2.5);
+    fillStroke(cr, hex(0x3a2614, stage == 3 ? 0.4 : 0.6), {0, 0, 0, 0}, 0);
+    // Bright steel while whole, dulled by stage 2, rusty tangles at stage 3.
+    const Rgba steel = stage == 1 ? hex(0xe4ebf2) : (stage == 2 ? hex(0xa7b0ba) : hex(0xb0703e));
     for (int k = 0; k < 10; ++k) {
         const double x = 10 + k * (w - 20) / 9;
         const double roll = r.next();
-        if (stage >= 2 && roll < (stage == 2 ? 0.25 : 0.55)) {
+        if (stage >= 2 && roll < (stage == 2 ? 0.3 : 0.7)) {
             // A stake knocked flat.
-            line(cr, x - 9, h - 3, x + 7, h - 6 + r.range(-2, 2), 2.2, p::WOOD_DARK);
+            line(cr, x - 9, h - 3, x + 7, h - 6 + r.range(-2, 2), 3.2, p::INK);
+            line(cr, x - 9, h - 3, x + 7, h - 6 + r.range(-2, 2), 2.0, p::WOOD);
             continue;
         }
         const double lean = stage == 1 ? 0 : r.range(-3, 3) * stage;
-        line(cr, x - 4 + lean, h - 1, x + 4 + lean, 1, 2.2, p::WOOD_DARK);
-        line(cr, x + 4 + lean, h - 1, x - 4 + lean, 1, 2.2, p::WOOD_DARK);
+        for (int d = -1; d <= 1; d += 2) {
+            line(cr, x - 4 * d + lean, h - 1, x + 4 * d + lean, 1, 3.4, p::INK);
+            line(cr, x - 4 * d + lean, h - 1, x + 4 * d + lean, 1, 2.0, p::WOOD_LIGHT);
+        }
     }
-    // Cut runs of wire: stage 2 has two gaps, stage 3 leaves only short tangles.
+    // Cut runs of wire: stage 2 has two wide gaps, stage 3 leaves three short tangles.
     const int loops = 30;
     std::vector<bool> cut(loops, false);
     if (stage == 2)
-        for (int k : {7, 8, 9, 19, 20, 21}) cut[k] = true;
+        for (int k : {6, 7, 8, 9, 10, 19, 20, 21, 22}) cut[k] = true;
     if (stage == 3)
-        for (int k = 0; k < loops; ++k) cut[k] = (k / 3) % 2 == 1 || r.next() < 0.25;
+        for (int k = 0; k < loops; ++k) cut[k] = !((k >= 3 && k <= 5) || (k >= 14 && k <= 15) || (k >= 24 && k <= 26));
     for (int k = 0; k < loops; ++k) {
         const double cx = 6 + k * (w - 12) / (loops - 1);
         if (cut[k]) {
             // A loose strand trailing on the ground.
-            if (r.next() < 0.5)
-                line(cr, cx - 5, h - 2 - r.range(0, 3), cx + 5, h - 2 - r.range(0, 3), 0.9, hex(0x5a5652));
+            if (r.next() < 0.5) {
+                const double y0 = h - 2 - r.range(0, 3), y1 = h - 2 - r.range(0, 3);
+                line(cr, cx - 5, y0, cx + 5, y1, 1.8, p::INK);
+                line(cr, cx - 5, y0, cx + 5, y1, 0.9, steel);
+            }
             continue;
         }
         const double squash = stage == 1 ? 1 : r.range(0.55, 0.9);
         const double ry = (h / 2 - 2) * squash, cy = h - 1 - ry - 0.5;
-        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, hex(0x2a2826), 1.3);
-        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, stage == 1 ? hex(0x9a9690, 0.9) : hex(0x8a6a50, 0.9), 0.6);
-        star(cr, cx + 7, cy, 1.8, 0.6, 4, hex(0x9a9690), p::INK, 0.3);
+        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, p::INK, 2.2);
+        ellipse(cr, cx, cy, 7, ry, {0, 0, 0, 0}, steel, 1.1);
+        star(cr, cx + 7, cy, 2.2, 0.7, 4, steel, p::INK, 0.4);
     }
 }
 

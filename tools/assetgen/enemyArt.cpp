@@ -840,9 +840,14 @@ void drawCreature(cairo_t* cr, const FrameCtx& f, double w, double h) {
     b.shoulderHeight = 0.74;
     const double px = 1.4 / H;
     if (runes > 0) {
-        ellipse(cr, gx, gy, 44 * (0.6 + 0.4 * runes), 12 * (0.6 + 0.4 * runes), {0, 0, 0, 0},
+        ellipse(cr, gx, gy, 40 * (0.6 + 0.4 * runes), 11 * (0.6 + 0.4 * runes), {0, 0, 0, 0},
                 withAlpha(p::ARCANE, 0.9 * runes), 2.2);
-        glow(cr, gx, gy, 40 * runes, hex(0xb07aff, 0.35 * runes));
+        // The glow lies flat on the ground with the circle.
+        cairo_save(cr);
+        cairo_translate(cr, gx, gy);
+        cairo_scale(cr, 1, 0.3);
+        glow(cr, 0, 0, 40 * runes, hex(0xb07aff, 0.35 * runes));
+        cairo_restore(cr);
     }
     shadowUnder(cr, gx, gy + 2, 34, 8);
     drawWithStatus(cr, f.variant, figureBox(gx, gy, H, 40, ps), f.index, [&](cairo_t* c) {

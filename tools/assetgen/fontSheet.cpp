@@ -4,10 +4,12 @@
 #include "tools/assetgen/catalogue.hpp"
 #include "tools/assetgen/palette.hpp"
 
+#include "engine/data/dataFile.hpp"
+#include "engine/data/fields.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 namespace assetgen {
@@ -19,13 +21,13 @@ constexpr double GLYPH_MARGIN = 2;    // room for the outline on each side
 }  // namespace
 
 std::string fontFile(const std::filesystem::path& dataDir, const std::string& fontName) {
-    std::ifstream in(dataDir / "fonts.json");
-    if (!in) return {};
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains(fontName) || !doc[fontName].contains("file") ||
-        !doc[fontName]["file"].is_string())
+    const auto doc = engine::data::readDataObject(dataDir / "fonts.json");
+    if (!doc) {
+        std::cerr << "assetgen: " << doc.error() << "\n";
         return {};
-    return doc[fontName]["file"].get<std::string>();
+    }
+    engine::data::Faults faults([](const std::string& line) { std::cerr << "assetgen: " << line << "\n"; });
+    return engine::data::Fields(faults, "fonts.json", *doc).sub(fontName).text("file").value_or("");
 }
 
 std::string titleFontFile(const std::filesystem::path& dataDir) {

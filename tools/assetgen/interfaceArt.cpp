@@ -118,15 +118,6 @@ void framedTile(cairo_t* cr, double w, double h) {
     fillStroke(cr, {0, 0, 0, 0}, p::GOLD_DARK, 0.6);
 }
 
-// A small silhouette of an enemy for the spell pictures.
-void victim(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
-    circle(cr, cx, cy - s * 0.7, s * 0.22, c, p::INK, 0.6);
-    roundedRect(cr, cx - s * 0.25, cy - s * 0.48, s * 0.5, s * 0.6, s * 0.1);
-    fillStroke(cr, c, p::INK, 0.6);
-    line(cr, cx - s * 0.15, cy + s * 0.1, cx - s * 0.2, cy + s * 0.45, s * 0.14, c);
-    line(cr, cx + s * 0.15, cy + s * 0.1, cx + s * 0.2, cy + s * 0.45, s * 0.14, c);
-}
-
 void elementPicture(cairo_t* cr, const std::string& what, Element e, double w, double h) {
     darkTile(cr, w, h, elementColor(e));
     const double cx = w / 2, cy = h / 2;
@@ -142,13 +133,31 @@ void elementPicture(cairo_t* cr, const std::string& what, Element e, double w, d
         ellipse(cr, cx, cy + h * 0.18, w * 0.4, h * 0.16, withAlpha(elementColor(e), 0.45), elementColor(e), 1.5);
         elementMark(cr, e, cx, cy - h * 0.05, w * 0.25);
     } else if (what == "special") {
-        victim(cr, cx, cy + h * 0.15, h * 0.55, hex(0x9a8a7a));
-        if (e == Element::Fire) flame(cr, cx + w * 0.12, cy + h * 0.05, w * 0.3, h * 0.45, 0.3);
-        if (e == Element::Ice) snowflake(cr, cx + w * 0.2, cy - h * 0.15, w * 0.18, p::ICE_CORE, 1.2);
-        if (e == Element::Poison) drop(cr, cx + w * 0.22, cy - h * 0.1, w * 0.1, p::POISON);
+        // The element's own effect on a foe: a burning knight, a frozen skeleton, a poisoned runner, and a
+        // bolt leaping between two skeletons.
+        glow(cr, cx, cy + h * 0.1, w * 0.5, withAlpha(elementColor(e), 0.55));
+        const auto foe = [&](const char* kind, const char* look, double x, double y, double size) {
+            const EnemyKind* k = findEnemyKind(kind);
+            if (!k) return;
+            const double s = size / k->frameHeight;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, s, s);
+            cairo_translate(cr, -k->frameWidth / 2.0, -(k->frameHeight - k->sortPoint));
+            const bool frozen = std::string(look) == "freeze";
+            enemyFramePainter(*k, look, frozen ? "freeze" : "movement", 1, frozen ? 1 : k->movementFrames)(
+                cr, k->frameWidth, k->frameHeight);
+            cairo_restore(cr);
+        };
+        if (e == Element::Fire) foe("knight", "fire", cx, h * 0.9, h * 0.95);
+        if (e == Element::Ice) foe("skeleton", "freeze", cx, h * 0.92, h * 1.05);
+        if (e == Element::Poison) foe("runner", "poison", cx, h * 0.95, h * 1.25);
         if (e == Element::Lightning) {
-            victim(cr, cx + w * 0.28, cy + h * 0.2, h * 0.4, hex(0x9a8a7a));
-            bolt(cr, cx - w * 0.1, cy - h * 0.2, cx + w * 0.3, cy - h * 0.05, 3, 9, 1, p::LIGHTNING_VIOLET, p::LIGHTNING);
+            foe("skeleton", "bare", cx - w * 0.24, h * 0.95, h * 0.8);
+            foe("skeleton", "bare", cx + w * 0.24, h * 0.95, h * 0.8);
+            bolt(cr, cx - w * 0.24, h * 0.45, cx + w * 0.24, h * 0.45, 4, 9, 1.3, p::LIGHTNING_VIOLET, p::LIGHTNING);
+            glow(cr, cx - w * 0.24, h * 0.45, w * 0.14, withAlpha(p::LIGHTNING_CORE, 0.9));
+            glow(cr, cx + w * 0.24, h * 0.45, w * 0.14, withAlpha(p::LIGHTNING_CORE, 0.9));
         }
     } else if (what == "critical") {
         star(cr, cx, cy, w * 0.42, w * 0.18, 8, elementColor(e), p::INK, 1);
@@ -295,8 +304,25 @@ using FramePaint = std::function<void(cairo_t*, double, double)>;
 const std::map<std::string, FramePaint>& framePainters() {
     static const std::map<std::string, FramePaint> table = {
         {"popup_background.jpg", [](cairo_t* cr, double w, double h) {
+             // A dark stained-oak centre, so that the light question text on it reads well.
              woodPanel(cr, 0, 0, w, h, 12, 5);
-             parchmentPanel(cr, 10, 10, w - 20, h - 20, 8, 6);
+             cairo_save(cr);
+             roundedRect(cr, 10, 10, w - 20, h - 20, 8);
+             cairo_clip(cr);
+             texturedRect(cr, 10, 10, w - 20, h - 20, [](double u, double v) {
+                 const double grain = fractalNoise(u * 0.3, v * 3.0, 16, 6, 3);
+                 const double k = 0.8 + 0.2 * grain;
+                 return PixelColor{0.25 * k, 0.16 * k, 0.1 * k};
+             });
+             cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, h * 0.2, w / 2, h / 2, w * 0.6);
+             cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+             cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.35);
+             cairo_set_source(cr, g);
+             cairo_paint(cr);
+             cairo_pattern_destroy(g);
+             cairo_restore(cr);
+             roundedRect(cr, 11, 11, w - 22, h - 22, 7);
+             fillStroke(cr, {0, 0, 0, 0}, hex(0xc8a060, 0.6), 1);
              goldFrame(cr, 0, 0, w, h, 12, 4);
              goldRivets(cr, 0, 0, w, h, 6, 2.2);
          }},
@@ -363,14 +389,26 @@ const std::map<std::string, FramePaint>& framePainters() {
              star(cr, w / 2, h / 2, h * 0.45, h * 0.2, 8, p::GOLD, p::GOLD_DARK, 1);
          }},
         {"game_title.png", [](cairo_t* cr, double w, double h) {
-             // Crossed bow and sword behind the name.
-             cairo_save(cr);
-             cairo_translate(cr, w / 2, h / 2);
-             cairo_rotate(cr, 0.5);
-             line(cr, 0, -h * 0.48, 0, h * 0.48, 4, p::STEEL_LIGHT);
-             cairo_rotate(cr, -1.0);
-             line(cr, 0, -h * 0.48, 0, h * 0.48, 4, p::WOOD_LIGHT);
-             cairo_restore(cr);
+             // A crossed sword and arrow on either side of the name, clear of its letters.
+             setFontFile(cr, titleFontFile(), h * 0.55);
+             cairo_text_extents_t ext;
+             cairo_text_extents(cr, "Velmar", &ext);
+             const double reach = std::min(w / 2 - 14, ext.width / 2 + 24);
+             for (int side = -1; side <= 1; side += 2) {
+                 cairo_save(cr);
+                 cairo_translate(cr, w / 2 + side * reach, h * 0.42);
+                 const double len = h * 0.2;
+                 cairo_rotate(cr, 0.6);
+                 line(cr, 0, -len, 0, len, 3.6, p::INK);
+                 line(cr, 0, -len, 0, len, 2.2, p::STEEL_LIGHT);
+                 line(cr, -5, len * 0.55, 5, len * 0.55, 3, p::GOLD);
+                 cairo_rotate(cr, -1.2);
+                 line(cr, 0, -len, 0, len, 3.2, p::INK);
+                 line(cr, 0, -len, 0, len, 1.8, p::WOOD_LIGHT);
+                 polygonPath(cr, {{0, -len - 5}, {3.5, -len + 1}, {-3.5, -len + 1}});
+                 fillStroke(cr, p::STEEL_LIGHT, p::INK, 0.8);
+                 cairo_restore(cr);
+             }
              title(cr, "Velmar", w / 2, h * 0.45, h * 0.55, p::GOLD, hex(0x2a1606), 4);
              title(cr, "Defenders of the Wall", w / 2, h * 0.85, h * 0.16, p::PARCHMENT, hex(0x2a1606), 2.5);
          }},

@@ -6,6 +6,7 @@
 #include "tools/assetgen/effectArt.hpp"
 #include "tools/assetgen/enemyArt.hpp"
 #include "tools/assetgen/fontSheet.hpp"
+#include "tools/assetgen/frameFit.hpp"
 #include "tools/assetgen/interfaceArt.hpp"
 #include "tools/assetgen/music.hpp"
 #include "tools/assetgen/pictureArt.hpp"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace assetgen {
@@ -23,12 +25,9 @@ namespace assetgen {
 namespace {
 
 
-SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
-    SheetSpec spec;
-    spec.module = "animation_" + std::string(sheet.name);
-    spec.targetWidth = sheet.targetWidth;
-    const auto frames = animationFrames(sheet.name);
-    const std::string name(sheet.name);
+// The frames of an enemy kind's sheet with their painters, or nothing when the sheet is not an enemy's.
+std::optional<std::vector<FrameSpec>> enemySheetFrames(const std::string& name, const EnemyKind** kindOut) {
+    const auto frames = animationFrames(name);
     const EnemyKind* kind = findEnemyKind(name);
     std::string kindName = name;
     std::string fixedVariant;
@@ -42,6 +41,7 @@ SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
     }
     // Count the frames of every (variant, animation) block so each painter knows its place in the cycle.
     if (kind) {
+        std::vector<FrameSpec> out;
         struct Block {
             std::string variant, animation;
             int count = 0;
@@ -78,8 +78,36 @@ SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
             fs.height = frames[i].height;
             fs.paint = enemyFramePainter(*kind, parsed[i].first.variant, parsed[i].first.animation, parsed[i].second,
                                          count);
-            spec.frames.push_back(std::move(fs));
+            out.push_back(std::move(fs));
         }
+        *kindOut = kind;
+        return out;
+    }
+    return std::nullopt;
+}
+
+SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
+    SheetSpec spec;
+    spec.module = "animation_" + std::string(sheet.name);
+    spec.targetWidth = sheet.targetWidth;
+    const auto frames = animationFrames(sheet.name);
+    const std::string name(sheet.name);
+    const EnemyKind* kind = nullptr;
+    if (auto enemy = enemySheetFrames(name, &kind)) {
+        // One scale for the kind about its foot point; the creature's four sheets share it, so that the
+        // creature keeps its size when a status look begins.
+        const FitAnchor foot{0.5, 1.0 - static_cast<double>(kind->sortPoint) / kind->frameHeight};
+        std::vector<FrameSpec> all = *enemy;
+        if (kind->multisprite) {
+            all.clear();
+            for (const char* suffix : {"", "_fire", "_ice", "_poison"}) {
+                const EnemyKind* k = nullptr;
+                if (auto more = enemySheetFrames(std::string(kind->name) + suffix, &k))
+                    all.insert(all.end(), more->begin(), more->end());
+            }
+        }
+        spec.frames = std::move(*enemy);
+        applyFit(spec.frames, fitOf(all, foot));
         return spec;
     }
     if (name == "dark_boss") {
@@ -93,6 +121,7 @@ SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
                 fs.paint = darkBossPainter(block.sequence, k, block.frames);
                 spec.frames.push_back(std::move(fs));
             }
+        fitDrawings(spec.frames, {0.5, 0.79});  // the foot point
         return spec;
     }
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -105,6 +134,7 @@ SheetSpec animationSheetSpec(const AnimationSheet& sheet) {
         fs.trim = effectFrameTrim(name, static_cast<int>(i), frames[i].width, frames[i].height);
         spec.frames.push_back(std::move(fs));
     }
+    if (const auto anchor = fitAnchorOf(name)) fitDrawings(spec.frames, *anchor);
     return spec;
 }
 

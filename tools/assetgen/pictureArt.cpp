@@ -33,12 +33,14 @@ void skyGradient(cairo_t* cr, double w, double h, const Rgba& top, const Rgba& b
 // Rolling hills as a filled silhouette across the width.
 void hills(cairo_t* cr, double w, double baseY, double amp, std::uint32_t seed, const Rgba& c) {
     cairo_move_to(cr, 0, baseY);
-    for (int x = 0; x <= static_cast<int>(w); x += 6) {
-        const double y = baseY - amp * (0.5 + 0.5 * std::sin(x * 0.013 + seed) * std::cos(x * 0.007 + seed * 0.3)) -
-                         amp * 0.3 * valueNoise(x, 0, 40, seed);
-        cairo_line_to(cr, x, y);
-    }
-    cairo_line_to(cr, w, baseY + 1000);
+    // Up to and including the right edge, so that no sky shows through in the last column.
+    const auto heightAt = [&](double x) {
+        return baseY - amp * (0.5 + 0.5 * std::sin(x * 0.013 + seed) * std::cos(x * 0.007 + seed * 0.3)) -
+               amp * 0.3 * valueNoise(x, 0, 40, seed);
+    };
+    for (int x = 0; x <= static_cast<int>(w); x += 6) cairo_line_to(cr, x, heightAt(x));
+    cairo_line_to(cr, w + 1, heightAt(w + 1));
+    cairo_line_to(cr, w + 1, baseY + 1000);
     cairo_line_to(cr, 0, baseY + 1000);
     cairo_close_path(cr);
     setColor(cr, c);
@@ -240,6 +242,207 @@ void framedPicture(cairo_t* cr, double w, double h) {
     fillStroke(cr, {0, 0, 0, 0}, p::GOLD_DARK, 0.8);
 }
 
+// The hero standing behind the battlements, seen from the front: the green hood, the royal blue tunic and
+// the face of the hero's avatar, a longbow in the left hand and an arrow in the right.
+void standingArcher(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, headY = h * 0.2, r = w * 0.11;
+    const Rgba skin = hex(0xe8b890), hood = hex(0x2f6b3a), hoodDark = hex(0x1e4a28), tunic = p::ROYAL;
+    // The cape behind the body.
+    polygonPath(cr, {{cx - r * 1.3, headY + r}, {cx + r * 1.3, headY + r}, {cx + r * 2.6, h * 0.8}, {cx - r * 2.6, h * 0.8}});
+    fillStroke(cr, hoodDark, p::INK, 2);
+    // The quiver over the right shoulder.
+    cairo_save(cr);
+    cairo_translate(cr, cx + r * 1.5, headY + r * 1.4);
+    cairo_rotate(cr, 0.35);
+    for (int k = 0; k < 3; ++k) {
+        line(cr, -6 + k * 6, -r * 1.3, -6 + k * 6, 0, 2.5, p::WOOD_LIGHT);
+        polygonPath(cr, {{-9 + k * 6, -r * 1.3}, {-6 + k * 6, -r * 1.8}, {-3 + k * 6, -r * 1.3}});
+        fillStroke(cr, hex(0xe8e0d0), p::INK, 1);
+    }
+    roundedRect(cr, -12, -r * 0.2, 24, r * 2.6, 6);
+    fillStroke(cr, hex(0x7a4a26), p::INK, 2);
+    cairo_restore(cr);
+    // Body: shoulders, tunic with a gold trim and a belt.
+    const double shoulderY = headY + r * 1.45, waistY = h * 0.62;
+    cairo_move_to(cr, cx - r * 1.7, shoulderY + 8);
+    cairo_curve_to(cr, cx - r * 1.5, shoulderY - 6, cx + r * 1.5, shoulderY - 6, cx + r * 1.7, shoulderY + 8);
+    cairo_line_to(cr, cx + r * 1.35, h * 0.8);
+    cairo_line_to(cr, cx - r * 1.35, h * 0.8);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(cx - r * 1.7, 0, cx + r * 1.7, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.1, 0.18, 0.38);
+    cairo_pattern_add_color_stop_rgb(g, 0.45, tunic.r, tunic.g, tunic.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.18, 0.38);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setColor(cr, p::INK);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    line(cr, cx, shoulderY + 4, cx, h * 0.8, 3, p::GOLD);
+    line(cr, cx - r * 1.45, waistY, cx + r * 1.45, waistY, 9, hex(0x4e3019));
+    roundedRect(cr, cx - 8, waistY - 7, 16, 14, 3);
+    fillStroke(cr, p::GOLD, p::INK, 1.2);
+    // The bow arm: out to the left, the hand on the grip of a tall longbow.
+    const double gripX = cx - r * 3.1, gripY = h * 0.44;
+    // The bow's wood bulges out to the left of its string; the hand holds the wood.
+    const double woodX = gripX - r * 0.88;
+    capsule(cr, cx - r * 1.45, shoulderY + 10, woodX + 6, gripY, 15, tunic, p::INK, 2);
+    cairo_move_to(cr, gripX, h * 0.06);
+    cairo_curve_to(cr, gripX - r * 1.2, h * 0.25, gripX - r * 1.2, h * 0.63, gripX, h * 0.82);
+    setColor(cr, p::INK);
+    cairo_set_line_width(cr, 9);
+    cairo_stroke_preserve(cr);
+    setColor(cr, p::WOOD_LIGHT);
+    cairo_set_line_width(cr, 5.5);
+    cairo_stroke(cr);
+    line(cr, gripX, h * 0.06, gripX, h * 0.82, 1.2, hex(0xf0e8d0));
+    circle(cr, woodX, gripY, 8, skin, p::INK, 1.5);
+    // The arrow hand: bent at the chest, an arrow held across the body.
+    const double handX = cx + r * 0.6, handY = h * 0.5;
+    capsule(cr, cx + r * 1.45, shoulderY + 10, cx + r * 1.9, h * 0.5, 15, tunic, p::INK, 2);
+    capsule(cr, cx + r * 1.9, h * 0.5, handX, handY, 13, hex(0x6a4424), p::INK, 2);
+    cairo_save(cr);
+    cairo_translate(cr, handX, handY);
+    cairo_rotate(cr, -0.9);
+    line(cr, -r * 1.6, 0, r * 1.6, 0, 3.5, p::INK);
+    line(cr, -r * 1.6, 0, r * 1.6, 0, 2, p::WOOD_LIGHT);
+    polygonPath(cr, {{r * 1.6, -4}, {r * 1.6 + 10, 0}, {r * 1.6, 4}});
+    fillStroke(cr, p::STEEL_LIGHT, p::INK, 1);
+    for (int s = -1; s <= 1; s += 2) {
+        polygonPath(cr, {{-r * 1.6, 0}, {-r * 1.6 + 12, 0}, {-r * 1.6 + 4, s * 6}});
+        fillStroke(cr, hex(0xc8252a), p::INK, 0.8);
+    }
+    cairo_restore(cr);
+    circle(cr, handX, handY, 8, skin, p::INK, 1.5);
+    // The head: the avatar's face under its green hood.
+    cairo_move_to(cr, cx - r * 1.3, headY + r * 1.4);
+    cairo_curve_to(cr, cx - r * 1.6, headY - r * 0.8, cx - r * 0.6, headY - r * 1.7, cx, headY - r * 1.75);
+    cairo_curve_to(cr, cx + r * 0.6, headY - r * 1.7, cx + r * 1.6, headY - r * 0.8, cx + r * 1.3, headY + r * 1.4);
+    cairo_close_path(cr);
+    fillStroke(cr, hood, p::INK, 2);
+    ellipse(cr, cx, headY + r * 0.15, r * 0.82, r * 0.98, skin, p::INK, 1.5);
+    circle(cr, cx - r * 0.33, headY + r * 0.05, r * 0.1, p::INK);
+    circle(cr, cx + r * 0.33, headY + r * 0.05, r * 0.1, p::INK);
+    line(cr, cx - r * 0.5, headY - r * 0.22, cx - r * 0.15, headY - r * 0.18, 2, hex(0x5a3a20));
+    line(cr, cx + r * 0.5, headY - r * 0.22, cx + r * 0.15, headY - r * 0.18, 2, hex(0x5a3a20));
+    line(cr, cx - r * 0.25, headY + r * 0.55, cx + r * 0.25, headY + r * 0.55, 2, hex(0x8a4a3a));
+    // The hood's rim over the brow.
+    cairo_move_to(cr, cx - r * 0.95, headY + r * 0.4);
+    cairo_curve_to(cr, cx - r * 0.9, headY - r * 1.05, cx + r * 0.9, headY - r * 1.05, cx + r * 0.95, headY + r * 0.4);
+    setColor(cr, hoodDark);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+// The shop hub: a cobbled market square at dusk with the armory's forge on the left and the magic shop's
+// tower on the right, a signpost between them pointing both ways.
+void shopFront(cairo_t* cr, double x, double y, double fw, double fh, bool magic, std::uint32_t seed) {
+    // Plastered, half-timbered walls.
+    cairo_rectangle(cr, x, y, fw, fh);
+    fillStroke(cr, magic ? hex(0xd8cfe0) : hex(0xe6d6b4), p::INK, 2);
+    for (int k = 0; k <= 3; ++k) line(cr, x + k * fw / 3, y, x + k * fw / 3, y + fh, 6, p::WOOD_DARK);
+    line(cr, x, y + fh * 0.45, x + fw, y + fh * 0.45, 6, p::WOOD_DARK);
+    line(cr, x, y + 3, x + fw / 3, y + fh * 0.45, 4, p::WOOD_DARK);
+    line(cr, x + fw, y + 3, x + fw * 2 / 3, y + fh * 0.45, 4, p::WOOD_DARK);
+    // The roof.
+    polygonPath(cr, {{x - 14, y + 4}, {x + fw / 2, y - fh * 0.55}, {x + fw + 14, y + 4}});
+    fillStroke(cr, magic ? p::ARCANE : hex(0x9a3a22), p::INK, 2.5);
+    Random r(seed);
+    for (int row = 1; row < 5; ++row) {
+        const double t = row / 5.0;
+        line(cr, x + fw / 2 - (fw / 2 + 14) * t, y - fh * 0.55 * (1 - t) + 4 * t, x + fw / 2 + (fw / 2 + 14) * t,
+             y - fh * 0.55 * (1 - t) + 4 * t, 1.2, withAlpha(p::INK, 0.5));
+    }
+    // Lit windows and the door.
+    const Rgba lamp = magic ? hex(0xc8a0ff) : hex(0xffc060);
+    for (int k = 0; k < 2; ++k) {
+        const double wx = x + fw * (0.1 + 0.62 * k), wy = y + fh * 0.12;
+        glow(cr, wx + fw * 0.14, wy + fh * 0.12, fw * 0.22, withAlpha(lamp, 0.5));
+        roundedRect(cr, wx, wy, fw * 0.28, fh * 0.24, 3);
+        fillStroke(cr, lamp, p::INK, 2);
+        line(cr, wx + fw * 0.14, wy, wx + fw * 0.14, wy + fh * 0.24, 2, p::WOOD_DARK);
+    }
+    roundedRect(cr, x + fw * 0.36, y + fh * 0.55, fw * 0.28, fh * 0.45, fw * 0.14);
+    fillStroke(cr, hex(0x3a2210), p::INK, 2);
+    glow(cr, x + fw * 0.5, y + fh * 0.85, fw * 0.2, withAlpha(lamp, 0.4));
+    // The hanging sign on its bracket.
+    const double sx = magic ? x - 4 : x + fw + 4, sy = y + fh * 0.5;
+    line(cr, magic ? x + 8 : x + fw - 8, sy - 14, sx, sy - 14, 3, p::INK);
+    roundedRect(cr, sx - 20, sy - 10, 40, 34, 4);
+    fillStroke(cr, p::WOOD, p::GOLD, 2);
+    if (magic) {
+        star(cr, sx, sy + 7, 12, 5, 5, p::GOLD_LIGHT, p::GOLD_DARK, 1);
+    } else {
+        line(cr, sx - 10, sy - 2, sx + 10, sy + 18, 3, p::STEEL_LIGHT);
+        line(cr, sx + 10, sy - 2, sx - 10, sy + 18, 3, p::STEEL_LIGHT);
+    }
+}
+
+void marketSquare(cairo_t* cr, double w, double h) {
+    skyGradient(cr, w, h, hex(0x2a3a78), hex(0xf0a860));
+    circle(cr, w * 0.5, h * 0.16, 20, hex(0xfff0c8, 0.9));
+    hills(cr, w, h * 0.42, 40, 7, hex(0x3a4a5a));
+    castle(cr, w * 0.5, h * 0.42, 0.7, hex(0x2a3040), hex(0xffc060, 0.9));
+    hills(cr, w, h * 0.5, 24, 9, hex(0x34502e));
+    // Cobbles.
+    texturedRect(cr, 0, h * 0.62, w, h * 0.38, [h](double u, double v) {
+        const double rowH = 9 + (v - h * 0.62) * 0.05;
+        const double row = std::floor(v / rowH);
+        const double cellU = u / 14 + (static_cast<int>(row) % 2) * 0.5;
+        const double du = std::fabs(cellU - std::floor(cellU) - 0.5), dv = std::fabs(v / rowH - row - 0.5);
+        const double joint = std::max(du, dv) > 0.42 ? 0.55 : 1.0;
+        const double n = fractalNoise(u, v, 10, 250, 3);
+        const double k = (0.55 + 0.35 * n) * joint * (0.75 + 0.25 * (v - h * 0.62) / (h * 0.38));
+        return PixelColor{0.58 * k, 0.52 * k, 0.44 * k};
+    });
+    verticalGradientRect(cr, 0, h * 0.6, w, 14, hex(0x000000, 0.35), hex(0x000000, 0));
+    shopFront(cr, w * 0.04, h * 0.4, w * 0.38, h * 0.24, false, 240);
+    shopFront(cr, w * 0.58, h * 0.4, w * 0.38, h * 0.24, true, 241);
+    // The magic shop's tower with its glowing orb.
+    cairo_rectangle(cr, w * 0.82, h * 0.22, w * 0.1, h * 0.18);
+    fillStroke(cr, hex(0xc8bcd8), p::INK, 2);
+    polygonPath(cr, {{w * 0.8, h * 0.22}, {w * 0.87, h * 0.13}, {w * 0.94, h * 0.22}});
+    fillStroke(cr, p::ARCANE, p::INK, 2);
+    glow(cr, w * 0.87, h * 0.12, 18, hex(0xc8a0ff, 0.8));
+    // By the armory: an anvil and a barrel of spears.
+    polygonPath(cr, {{w * 0.06, h * 0.69}, {w * 0.2, h * 0.69}, {w * 0.17, h * 0.71}, {w * 0.16, h * 0.74},
+                     {w * 0.1, h * 0.74}, {w * 0.09, h * 0.71}});
+    fillStroke(cr, p::STEEL_DARK, p::INK, 1.5);
+    for (int k = 0; k < 3; ++k) line(cr, w * 0.31 + k * 6, h * 0.6, w * 0.3 + k * 7, h * 0.7, 2.5, p::WOOD_LIGHT);
+    roundedRect(cr, w * 0.28, h * 0.66, w * 0.1, h * 0.08, 5);
+    fillStroke(cr, p::WOOD, p::INK, 1.5);
+    // By the magic shop: potions on a crate.
+    woodPanel(cr, w * 0.72, h * 0.68, w * 0.16, h * 0.05, 2, 242);
+    const Rgba potions[] = {p::POISON, hex(0xd83a8a), hex(0x3a8ad8)};
+    for (int k = 0; k < 3; ++k) {
+        glow(cr, w * (0.75 + k * 0.05), h * 0.665, 9, withAlpha(potions[k], 0.6));
+        ellipse(cr, w * (0.75 + k * 0.05), h * 0.665, 6, 7, potions[k], p::INK, 1);
+    }
+    // The signpost in the middle: one board to each shop.
+    line(cr, w * 0.5, h * 0.56, w * 0.5, h * 0.8, 9, p::INK);
+    line(cr, w * 0.5, h * 0.56, w * 0.5, h * 0.8, 6, p::WOOD);
+    for (int s = -1; s <= 1; s += 2) {
+        const double y = h * (s < 0 ? 0.6 : 0.655);
+        polygonPath(cr, {{w * 0.5, y - 9}, {w * 0.5 + s * 44, y - 9}, {w * 0.5 + s * 56, y}, {w * 0.5 + s * 44, y + 9},
+                         {w * 0.5, y + 9}});
+        fillStroke(cr, p::WOOD_LIGHT, p::INK, 1.8);
+        if (s < 0) star(cr, w * 0.5 - 24, y, 6, 2.5, 5, p::ARCANE, p::INK, 0.6);
+        else {
+            line(cr, w * 0.5 + 18, y - 5, w * 0.5 + 30, y + 5, 2, p::STEEL_DARK);
+            line(cr, w * 0.5 + 30, y - 5, w * 0.5 + 18, y + 5, 2, p::STEEL_DARK);
+        }
+    }
+    // Lantern light on the cobbles and a dusky vignette.
+    glow(cr, w * 0.5, h * 0.8, 90, hex(0xffc060, 0.25));
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.45);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
 // A small battle scene: the grass, a wall at the bottom with archers, enemies coming down.
 void miniBattle(cairo_t* cr, double w, double h, int enemies, bool arrows) {
     cairo_save(cr);
@@ -329,38 +532,104 @@ void achievementPicture(cairo_t* cr, double w, double h, const std::string& name
     const double cx = w / 2, cy = h * 0.45;
     glow(cr, cx, cy, w * 0.45, hex(0xfff0c0, 0.6));
     const auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
-    if (has("bullseye") || has("accuracy") || has("sharpshooter")) {
-        for (int k = 0; k < 5; ++k) circle(cr, cx, cy, 80 - k * 16, k % 2 ? hex(0xf2ead8) : hex(0xc03028), p::INK, 1.5);
-        const int arrows = has("bullseye") ? 1 : 3;
-        for (int k = 0; k < arrows; ++k) {
+    if (has("bullseye")) {
+        // A straw butt on its stand with one arrow dead in the gold.
+        for (int s = -1; s <= 1; s += 2) line(cr, cx, cy, cx + s * 70, h * 0.9, 7, p::WOOD_DARK);
+        line(cr, cx, cy, cx, h * 0.92, 7, p::WOOD_DARK);
+        circle(cr, cx, cy, 84, hex(0xd8b868), p::INK, 2);
+        const Rgba rings[] = {hex(0xf2ead8), hex(0x202020), hex(0x3a78c8), hex(0xc03028), hex(0xf0c030)};
+        for (int k = 0; k < 5; ++k) circle(cr, cx, cy, 74 - k * 14, rings[k], p::INK, 1.2);
+        star(cr, cx, cy, 26, 8, 8, hex(0xfff8d0, 0.9), {0, 0, 0, 0}, 0);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, 0.7);
+        cairo_translate(cr, -6, -90);
+        cairo_scale(cr, 2, 3.6);
+        drawArrow(cr, 6, 25, "regular", 0);
+        cairo_restore(cr);
+    } else if (has("sharpshooter")) {
+        // A full quiver: fifty shots in a row.
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy + 10);
+        cairo_rotate(cr, -0.25);
+        for (int k = 0; k < 7; ++k) {
             cairo_save(cr);
-            cairo_translate(cr, cx + (k - 1) * 8 * (arrows > 1), cy);
-            cairo_rotate(cr, 0.6 + k * 0.2);
-            cairo_translate(cr, -6, -90);
-            cairo_scale(cr, 2, 3.6);
-            drawArrow(cr, 6, 25, "regular", 0);
+            cairo_translate(cr, -30 + k * 10, -120 + (k % 2) * 8);
+            cairo_scale(cr, 2.2, 2.6);
+            cairo_translate(cr, -3, 0);
+            drawArrow(cr, 6, 25, k == 3 ? "fire" : "regular", 0);
             cairo_restore(cr);
         }
-    } else if (name.find("war_hero") != std::string::npos) {
-        cairo_save(cr);
-        cairo_translate(cr, cx - 90, cy - 90);
-        cairo_scale(cr, 3.6, 3.6);
-        drawArcher(cr, 50, 50, 0, true);
+        roundedRect(cr, -42, -60, 84, 150, 16);
+        fillStroke(cr, hex(0x7a4a26), p::INK, 2.5);
+        for (int k = 0; k < 3; ++k) line(cr, -40, -40 + k * 55, 40, -40 + k * 55, 6, p::GOLD);
+        line(cr, -38, -56, -38, 86, 3, hex(0x4e3019));
         cairo_restore(cr);
-    } else if (has("untouchable") || has("iron_guard")) {
-        // A shield before the wall.
+        title(cr, "50", cx + 62, cy + 98, 46, p::GOLD, p::INK, 3);
+    } else if (has("accuracy")) {
+        // A laurel wreath round a small target: one hundred per cent.
+        for (int s = -1; s <= 1; s += 2)
+            for (int k = 0; k < 9; ++k) {
+                const double a = M_PI / 2 + s * (0.35 + k * 0.3);
+                const double lx = cx + std::cos(a) * 78, ly = cy - 10 + std::sin(a) * 78;
+                cairo_save(cr);
+                cairo_translate(cr, lx, ly);
+                cairo_rotate(cr, a + s * 0.9);
+                ellipse(cr, 0, 0, 13, 5.5, hex(0x4f8a2e), p::INK, 1.2);
+                line(cr, -10, 0, 10, 0, 0.8, hex(0x2a4a18));
+                cairo_restore(cr);
+            }
+        for (int k = 0; k < 4; ++k) circle(cr, cx, cy - 10, 46 - k * 11, k % 2 ? hex(0xf2ead8) : hex(0xc03028), p::INK, 1.2);
+        title(cr, "100%", cx, cy + 100, 40, p::GOLD, p::INK, 3);
+    } else if (name.find("war_hero") != std::string::npos) {
+        // The hero of the title page, with the battlements before him.
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.06, h * 0.04);
+        cairo_scale(cr, 0.88, 0.88);
+        standingArcher(cr, w, h);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 0, h * 0.74);
+        cairo_scale(cr, w / 360.0, 0.8);
+        drawFortification(cr, "wall", 1, 360, 100);
+        cairo_restore(cr);
+    } else if (has("untouchable")) {
+        // The wall whole under a shining dome that turns the enemies' fireballs aside.
         cairo_save(cr);
         cairo_translate(cr, 0, h * 0.62);
         cairo_scale(cr, w / 360.0, 1);
         drawFortification(cr, "wall", 1, 360, 100);
         cairo_restore(cr);
-        const double s = 62;
-        cairo_move_to(cr, cx - s, cy - s);
-        cairo_line_to(cr, cx + s, cy - s);
-        cairo_curve_to(cr, cx + s, cy + s * 0.3, cx + s * 0.5, cy + s * 0.9, cx, cy + s * 1.3);
-        cairo_curve_to(cr, cx - s * 0.5, cy + s * 0.9, cx - s, cy + s * 0.3, cx - s, cy - s);
-        fillStroke(cr, has("iron_guard") ? p::STEEL : p::ROYAL, p::GOLD, 5);
-        star(cr, cx, cy, 24, 10, 5, p::GOLD, p::GOLD_DARK, 1.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, h * 0.72, w * 0.46, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillStroke(cr, hex(0xa8e0ff, 0.28), hex(0xe8f8ff, 0.9), 3);
+        for (int k = 0; k < 3; ++k) {
+            const double fx = cx - 60 + k * 60, fy = h * 0.2 + (k % 2) * 20;
+            glow(cr, fx, fy, 16, hex(0xffa030, 0.8));
+            circle(cr, fx, fy, 7, p::FIRE, p::FIRE_DARK, 1);
+            line(cr, fx, fy + 10, fx + (k - 1) * 14, fy + 34, 2, hex(0xffffff, 0.7));
+        }
+        star(cr, cx, h * 0.45, 16, 6, 4, hex(0xffffff, 0.9), {0, 0, 0, 0}, 0);
+    } else if (has("iron_guard")) {
+        // An iron helm over a heart kept whole, and the three levels it was kept through.
+        cairo_move_to(cr, cx - 62, cy + 40);
+        cairo_curve_to(cr, cx - 70, cy - 70, cx + 70, cy - 70, cx + 62, cy + 40);
+        cairo_line_to(cr, cx + 40, cy + 60);
+        cairo_line_to(cr, cx - 40, cy + 60);
+        cairo_close_path(cr);
+        fillStroke(cr, p::STEEL, p::INK, 3);
+        line(cr, cx - 56, cy - 8, cx + 56, cy - 8, 12, hex(0x10141a));
+        line(cr, cx, cy - 60, cx, cy + 58, 8, p::STEEL_LIGHT);
+        for (int k = -2; k <= 2; ++k) circle(cr, cx + k * 24, cy + 44, 3.2, p::GOLD, p::INK, 0.8);
+        // The heart.
+        const double hy = cy + 92;
+        cairo_move_to(cr, cx, hy + 22);
+        cairo_curve_to(cr, cx - 40, hy - 4, cx - 20, hy - 30, cx, hy - 12);
+        cairo_curve_to(cr, cx + 20, hy - 30, cx + 40, hy - 4, cx, hy + 22);
+        fillStroke(cr, hex(0xd02a2a), p::INK, 2.5);
+        setFontFile(cr, fontFile(VELMAR_DATA_DIR, "Roboto-Regular"), 17);
+        centeredText(cr, "10 \u00b7 40 \u00b7 80", cx, h * 0.1, hex(0x3a2410), {0, 0, 0, 0}, 0);
     } else if (has("pyromancer")) {
         glow(cr, cx, cy + 20, 100, hex(0xff7a20, 0.6));
         flame(cr, cx, cy + 90, 150, 200, 0.2);
@@ -372,15 +641,32 @@ void achievementPicture(cairo_t* cr, double w, double h, const std::string& name
         for (int k = -1; k <= 1; ++k) circle(cr, cx + k * 40, cy + 12, 8, k ? p::ROYAL : hex(0xc03028), p::GOLD_DARK, 1.5);
         title(cr, "101", cx, cy + 90, 44, p::GOLD, p::INK, 3);
     } else if (has("slayer") && !has("dragon")) {
+        // A sword planted in a mound among the fallen foes' remains: a skull, a helmet, a horn.
+        ellipse(cr, cx, h * 0.8, 96, 26, hex(0x6a4a2a), p::INK, 2);
         cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, 0.5);
-        line(cr, 0, -110, 0, 70, 12, p::INK);
-        line(cr, 0, -110, 0, 70, 8, p::STEEL_LIGHT);
-        line(cr, -26, 60, 26, 60, 9, p::GOLD);
-        line(cr, 0, 64, 0, 100, 9, p::WOOD_DARK);
+        cairo_translate(cr, cx + 4, h * 0.78);
+        cairo_rotate(cr, 0.08);
+        polygonPath(cr, {{-9, 0}, {-9, -150}, {0, -166}, {9, -150}, {9, 0}});
+        fillStroke(cr, p::STEEL_LIGHT, p::INK, 2);
+        line(cr, 0, -10, 0, -150, 2, p::STEEL);
+        line(cr, -34, -150, 34, -150, 10, p::INK);
+        line(cr, -32, -150, 32, -150, 7, p::GOLD);
+        capsule(cr, 0, -152, 0, -190, 9, p::WOOD_DARK, p::INK, 1.5);
+        circle(cr, 0, -196, 8, p::GOLD, p::INK, 1.5);
+        line(cr, -6, -40, 4, -70, 4, withAlpha(p::BLOOD, 0.85));
         cairo_restore(cr);
-        for (int k = 0; k < 3; ++k) circle(cr, cx - 60 + k * 60, h * 0.8, 16, hex(0xeee8d2), p::INK, 1.5);
+        // The skull.
+        ellipse(cr, cx - 56, h * 0.76, 20, 18, hex(0xeee8d2), p::INK, 1.8);
+        circle(cr, cx - 63, h * 0.755, 4.5, p::INK);
+        circle(cr, cx - 49, h * 0.755, 4.5, p::INK);
+        // A knight's helmet.
+        roundedRect(cr, cx + 40, h * 0.72, 38, 34, 12);
+        fillStroke(cr, p::STEEL, p::INK, 1.8);
+        line(cr, cx + 44, h * 0.77, cx + 74, h * 0.77, 4, hex(0x10141a));
+        // A devil's horn.
+        polygonPath(cr, {{cx - 20, h * 0.84}, {cx - 4, h * 0.81}, {cx - 30, h * 0.74}});
+        fillStroke(cr, hex(0xf0e2c0), p::INK, 1.5);
+        title(cr, "30", cx + 70, h * 0.2, 40, p::GOLD, p::INK, 3);
     } else {
         // A portrait of the foe the achievement is about.
         std::string who = has("inquisitor") ? "devil"
@@ -449,24 +735,7 @@ const std::map<std::string, PicturePaint>& picturePainters() {
                  star(cr, r.range(10, w - 10), r.range(20, h * 0.65), 3, 1, 4, hex(0xf0e0ff, 0.8), {0, 0, 0, 0}, 0);
              }
          }},
-        {"shop_choose.jpg", [](cairo_t* cr, double w, double h) {
-             skyGradient(cr, w, h, hex(0x5a7ab8), hex(0xe8c890));
-             hills(cr, w, h * 0.55, 30, 7, hex(0x4a6a3a));
-             // Two stalls: the armory left, the magic shop right.
-             for (int s = 0; s < 2; ++s) {
-                 const double x = s ? w * 0.55 : w * 0.05, y = h * 0.3;
-                 woodPanel(cr, x, y + 50, w * 0.4, 150, 4, 240 + s);
-                 polygonPath(cr, {{x - 10, y + 55}, {x + w * 0.2, y}, {x + w * 0.4 + 10, y + 55}});
-                 fillStroke(cr, s ? p::ARCANE : hex(0x8e1c1c), p::INK, 2);
-                 roundedRect(cr, x + w * 0.12, y + 110, w * 0.16, 90, 30);
-                 fillStroke(cr, hex(0x1a0e08), p::GOLD, 2);
-             }
-             texturedRect(cr, 0, h * 0.62, w, h * 0.38, [](double u, double v) {
-                 const double n = fractalNoise(u, v, 14, 250, 3);
-                 const double k = 0.6 + 0.3 * n;
-                 return PixelColor{0.55 * k, 0.5 * k, 0.42 * k};
-             });
-         }},
+        {"shop_choose.jpg", [](cairo_t* cr, double w, double h) { marketSquare(cr, w, h); }},
         {"start_screen_background.png", [](cairo_t* cr, double w, double h) {
              skyGradient(cr, w, h, hex(0x0e0a26), hex(0xc8602a));
              for (int k = 0; k < 40; ++k) {
@@ -504,13 +773,7 @@ const std::map<std::string, PicturePaint>& picturePainters() {
              hills(cr, w, h * 0.9, 30, 19, hex(0x080404));
          }},
         {"start_screen_archer.png", [](cairo_t* cr, double w, double h) {
-             // The hero on the battlements, drawn large.
-             cairo_save(cr);
-             cairo_translate(cr, w / 2, h * 0.45);
-             cairo_scale(cr, 5.6, 5.6);
-             cairo_translate(cr, -25, -25);
-             drawArcher(cr, 50, 50, -15, true);
-             cairo_restore(cr);
+             standingArcher(cr, w, h);
              cairo_save(cr);
              cairo_translate(cr, 0, h - 100);
              cairo_scale(cr, w / 360.0, 1);

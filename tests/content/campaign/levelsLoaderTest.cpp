@@ -329,8 +329,86 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         BrokenCase{"noSpawns", [](Fixture& f) { f.tiers["multiplayerSpawns"] = json::array(); }, "tiers.json",
                    "multiplayerSpawns",
-                   [](const loader::Campaign& c) { EXPECT_EQ(c.multiplayerSpawns.size(), 1u); }}),
+                   [](const loader::Campaign& c) { EXPECT_EQ(c.multiplayerSpawns.size(), 1u); }},
+        // Numbers out of their range: amount x count once overflowed an int.
+        BrokenCase{"waveOverflow",
+                   [](Fixture& f) {
+                       f.level(14)["order"][0]["amount"] = 50000;
+                       f.level(14)["order"][0]["count"] = 50000;
+                   },
+                   levelsFile, "level 14.order[0].amount",
+                   [](const loader::Campaign& c) {
+                       const auto& w = c.levels.at(14)->order[0];
+                       EXPECT_EQ(w.amount, 1);
+                       EXPECT_EQ(w.lines(), 1);
+                       EXPECT_EQ(c.levels.at(14)->enemy("a")->enemyCount, 1);
+                   }},
+        BrokenCase{"hugeHp", [](Fixture& f) { f.level(15)["enemies"]["a"]["hp"] = 1e300; }, levelsFile,
+                   "level 15.enemies.a.hp",
+                   [](const loader::Campaign& c) { EXPECT_DOUBLE_EQ(c.levels.at(15)->enemy("a")->hp, 1); }},
+        BrokenCase{"negativeResistance",
+                   [](Fixture& f) {
+                       auto& e = f.level(16)["enemies"]["b"];
+                       e["resistances"] = f.tiers["tiers"]["2"]["skeleton"];
+                       e["resistances"]["fire"]["value"] = -0.5;
+                   },
+                   levelsFile, "level 16.enemies.b.resistances.fire.value",
+                   [](const loader::Campaign& c) {
+                       EXPECT_DOUBLE_EQ(c.levels.at(16)->enemy("b")->resistances->fire.value, 1);
+                   }},
+        BrokenCase{"tierWithoutElement", [](Fixture& f) { f.tiers["tiers"]["2"]["knight"].erase("ice"); },
+                   "tiers.json", "tiers.2.knight.ice",
+                   [](const loader::Campaign& c) {
+                       const auto knight = c.tierEntry(2, "knight");
+                       ASSERT_TRUE(knight);
+                       EXPECT_DOUBLE_EQ(knight->ice.value, 1);
+                       EXPECT_FALSE(knight->ice.resistSpecial);
+                   }},
+        BrokenCase{"attackDelayZero", [](Fixture& f) { f.level(17)["enemies"]["a"]["delayBetweenAttacks"] = 0; },
+                   levelsFile, "level 17.enemies.a.delayBetweenAttacks",
+                   [](const loader::Campaign& c) {
+                       EXPECT_DOUBLE_EQ(c.levels.at(17)->enemy("a")->delayBetweenAttacks, 1000);
+                   }},
+        BrokenCase{"negativeDamage", [](Fixture& f) { f.level(18)["enemies"]["a"]["damage"] = -5; }, levelsFile,
+                   "level 18.enemies.a.damage",
+                   [](const loader::Campaign& c) { EXPECT_DOUBLE_EQ(c.levels.at(18)->enemy("a")->damage, 0); }},
+        BrokenCase{"negativeSplash", [](Fixture& f) { f.level(21)["enemies"]["a"]["splashArea"] = -30; }, levelsFile,
+                   "level 21.enemies.a.splashArea",
+                   [](const loader::Campaign& c) { EXPECT_FALSE(c.levels.at(21)->enemy("a")->splashArea); }},
+        BrokenCase{"repairAboveOne", [](Fixture& f) { f.level(22)["enemies"]["a"]["repair"] = 1.5; }, levelsFile,
+                   "level 22.enemies.a.repair",
+                   [](const loader::Campaign& c) { EXPECT_FALSE(c.levels.at(22)->enemy("a")->repair); }},
+        BrokenCase{"summonedSummoner",
+                   [](Fixture& f) {
+                       for (const auto& [id, target] : {std::pair{"a", "b"}, std::pair{"b", "a"}}) {
+                           auto& e = f.level(23)["enemies"][id];
+                           e["enemyType"] = "summoner";
+                           e["enemyToSummon"] = target;
+                           e["enemyToSummonAmount"] = 2;
+                       }
+                   },
+                   levelsFile, "level 23.enemies.a.enemyToSummon",
+                   [](const loader::Campaign& c) {
+                       EXPECT_FALSE(c.levels.at(23)->enemy("a")->enemyToSummon);
+                       EXPECT_FALSE(c.levels.at(23)->enemy("b")->enemyToSummon);
+                   }}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+TEST(CampaignRanges, ZeroResistanceIsALegalImmunityAndTheEdgesOfEachRangeAreAccepted) {
+    Fixture fixture;
+    fixture.tiers["tiers"]["2"]["devil"]["fire"]["value"] = 0;
+    auto& e = fixture.level(24)["enemies"]["a"];
+    e["damage"] = 0;
+    e["repair"] = 1;
+    e["splashArea"] = 0;
+    fixture.level(24)["order"][0]["amount"] = 1000;
+    fixture.level(24)["order"][0]["count"] = 1000;
+    e["enemyCount"] = 1000000;
+    const auto campaign = loader::load(fixture.write("edges"));
+    EXPECT_TRUE(campaign.errors.empty()) << campaign.errors.front();
+    EXPECT_DOUBLE_EQ(campaign.tierEntry(2, "devil")->fire.value, 0);
+    EXPECT_EQ(campaign.levels.at(24)->numberOfEnemies(), 1000001);
+}
 
 TEST(CampaignFaultsFiles, ABrokenFileIsReportedAndItsLevelsPlayedEmpty) {
     const auto folder = Fixture().write("brokenFile");

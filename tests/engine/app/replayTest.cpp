@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,30 @@ TEST(ReplayParse, MissingFileIsAnError) {
     const auto result = engine::loadReplay("/nonexistent/replay.txt");
     EXPECT_FALSE(result);
     EXPECT_NE(result.error().find("/nonexistent/replay.txt"), std::string::npos);
+}
+
+TEST(ReplayParse, OnlyARegularFileOfASaneSizeIsAReplay) {
+    const auto folder = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "replays";
+    std::filesystem::create_directories(folder / "aFolder");
+    {
+        std::ofstream big(folder / "huge.txt", std::ios::binary);
+        const std::string line = "100 back\n";
+        for (std::size_t written = 0; written <= engine::maxReplayBytes; written += line.size()) big << line;
+    }
+    const struct {
+        std::filesystem::path file;
+        const char* problem;
+    } cases[] = {
+        {folder / "aFolder", "is a folder, not a file"},
+        {"/dev/zero", "is not a regular file"},
+        {folder / "huge.txt", "is larger than"},
+    };
+    for (const auto& c : cases) {
+        const auto result = engine::loadReplay(c.file);
+        EXPECT_FALSE(result) << c.file;
+        EXPECT_NE(result.error().find(c.problem), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find(c.file.string()), std::string::npos) << result.error();
+    }
 }
 
 class Box : public engine::DisplayObject {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -51,6 +54,35 @@ TEST(SheetDescription, AMissingFileIsAnError) {
     const auto result = loadSheetDescription("/nonexistent/animation_none.json");
     EXPECT_FALSE(result);
     EXPECT_NE(result.error().find("animation_none.json"), std::string::npos);
+}
+
+TEST(SheetDescription, SizesPastTheLargestSheetAreRefusedNamingTheField) {
+    const auto file = std::filesystem::path(VELMAR_SOURCE_DIR) / "tests/engine/display/fixtures/animation_huge.json";
+    const auto result = loadSheetDescription(file);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "animation_huge.json: spriteInfo.sheetContentWidth: must be a number from 0 to 4096");
+}
+
+TEST(Placeholder, KeepsItsContentSizeWithinBoundsAndFewPixels) {
+    const struct {
+        float width, height;
+        float contentWidth, contentHeight;
+        float within; // a stand-in held at 1/16 density rounds each side up to 16 units
+    } cases[] = {
+        {8, 4, 8, 4, 0},
+        {20000, 20000, 16384, 16384, 16},
+        {1e12f, 3, 16384, 3, 16},
+        {std::numeric_limits<float>::quiet_NaN(), -5, 1, 1, 0},
+        {std::numeric_limits<float>::infinity(), 2048, 16384, 2048, 16},
+    };
+    for (const auto& c : cases) {
+        const auto bitmap = Bitmap::placeholder(c.width, c.height);
+        ASSERT_TRUE(bitmap->surface()) << c.width;
+        EXPECT_LE(bitmap->pixelWidth(), 1024) << c.width;
+        EXPECT_LE(bitmap->pixelHeight(), 1024) << c.width;
+        EXPECT_NEAR(bitmap->contentWidth(), c.contentWidth, c.within) << c.width;
+        EXPECT_NEAR(bitmap->contentHeight(), c.contentHeight, c.within) << c.width;
+    }
 }
 
 TEST(ImageSheetLookup, FindsFramesByNameOrFileName) {

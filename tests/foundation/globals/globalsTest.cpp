@@ -183,6 +183,22 @@ TEST_F(OptionsTest, SettingsAlreadyInTheBoxSurviveInit) {
     EXPECT_EQ(box->retrieve("music"), Value(false));
 }
 
+TEST_F(OptionsTest, AnUnknownHighResReadsAsLowSoATapStoresHigh) {
+    const auto box = velmar::openBox("options");
+    box->store("highRes", std::string("ultra\xff"));
+    box->save();
+    velmar::Options o;
+    o.init();
+    EXPECT_EQ(o.highRes, "low"); // shown unticked; the options screen's tap turns any other value into "high"
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ERROR"), std::string::npos);
+    EXPECT_NE(lines[0].find("highRes"), std::string::npos);
+    EXPECT_FALSE(o.setValue("highRes", std::string("medium")));
+    EXPECT_EQ(o.highRes, "low");
+    EXPECT_TRUE(o.setValue("highRes", std::string("high")));
+    EXPECT_EQ(o.highRes, "high");
+}
+
 TEST_F(OptionsTest, SaveStoresTheAssignedFieldOfThatKeyOnly) {
     velmar::Options o;
     o.init();

@@ -224,6 +224,17 @@ TEST_F(SaveGameTest, ScoreHistorySkipsDamagedEntries) {
     EXPECT_EQ(errorCount(), 2);
 }
 
+TEST_F(SaveGameTest, ScoreHistorySkipsTimesNoClockCanHold) {
+    scores::save(300, 1766743200);
+    const auto box = velmar::openBox("scores");
+    for (const char* key : {"1e300", "-1e300", "1e19"}) box->store(key, 10.0);
+    box->save();
+    const auto entries = scores::load();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].time, 1766743200);
+    EXPECT_EQ(errorCount(), 3);
+}
+
 TEST_F(SaveGameTest, ScoreSavedNowUsesTheCurrentTime) {
     const auto before = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();

@@ -182,7 +182,7 @@ TEST_F(TextsTest, BrokenEntriesAreReportedAndTheRestIsKept) {
     };
     EXPECT_TRUE(reported("a.json: half: needs the texts pl and en"));
     EXPECT_TRUE(reported("b.json: good: is defined twice"));
-    EXPECT_TRUE(reported("c.json:1:3: "));
+    EXPECT_TRUE(reported("c.json:1:4: "));
     EXPECT_TRUE(reported("icon_damage.png shares the entry damageDescr, which does not exist"));
     lines.clear();
     EXPECT_EQ(VELMAR.l("half"), "");
