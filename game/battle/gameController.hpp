@@ -137,6 +137,8 @@ public:
     bool blockPowerSpell = false;
     std::shared_ptr<PowerSpellGesture> currentGesture;
     int chainLightningSounds = 0;
+    // An archer with an autofire row played the bow sound during the current reload.
+    bool bowReleaseSound = false;
 
     // Shop walkthroughs (true each at creation while options.tutorial is on), the marks of the
     // walkthrough messages shown, and the info-panel fields both shops share.

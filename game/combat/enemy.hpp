@@ -182,6 +182,9 @@ public:
     std::optional<std::string> animationSequence;
     std::optional<std::size_t> animationFrame;
     std::optional<float> animationTimeScale;
+    // The star of the last critical arrow hit (in interfaceGroup) and its growth tween.
+    std::shared_ptr<engine::DisplayObject> star;
+    std::shared_ptr<ManagedTransition> starTransition;
 
 private:
     void onSprite(const engine::SpriteEvent& event);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Damage: none", "-", "locked", "-"},
                   {"Damage: none", "Poisoning: locked", "locked", "-"}}},
         // Strength 50 and arcane power's arrow 16 make D = 66; its spell factor is 27.
-        PageCase{"prologue", prologueStats, "Damage: 40 - 60", "Strength: 2500 / 2500",
+        PageCase{"prologue", prologueStats, "Damage: 40 - 60", "Durability: 2500 / 2500",
                  {{"Damage: 52 - 80", "Burn: 38 - 58", "Damage: 108 - 162", "Burning ground: 86 - 130"},
                   {"Damage: 1 - 132", "Chain damage: 1 - 32", "Damage: 1 - 216", "Chain damage: 1 - 54"},
                   {"Damage: 52 - 80", "-", "Damage: 21 - 33", "-"},
@@ -245,6 +245,15 @@ TEST_F(LevelLibraryPanel, APageShowsTheAccuracyOfTheLevelPlayed) {
     EXPECT_EQ(accuracy->text(), "67%");
 }
 
+// A drag event at x and time t, as the touch manager hands it to the content.
+engine::TouchEvent event(engine::TouchPhase phase, float x, double t) {
+    engine::TouchEvent e;
+    e.phase = phase;
+    e.x = x;
+    e.timeMs = t;
+    return e;
+}
+
 struct DragCase {
     const char* name;
     double originX; // the visible area's origin (negative with side borders)
@@ -260,13 +269,6 @@ TEST_P(LevelLibraryDrag, TheContentFollowsWithinItsBoundsAndFlingsOnlyFromFiveSa
     VELMAR.setGeometry(c.originX, 0, 320 - 2 * c.originX, 480);
     auto panel = open();
     EXPECT_FLOAT_EQ(LevelLibrary::minX(), -325);
-    auto event = [](engine::TouchPhase phase, float x, double t) {
-        engine::TouchEvent e;
-        e.phase = phase;
-        e.x = x;
-        e.timeMs = t;
-        return e;
-    };
     panel->dragTouch(event(engine::TouchPhase::Began, 200, 0));
     for (const auto& [x, t] : c.moves) panel->dragTouch(event(engine::TouchPhase::Moved, x, t));
     EXPECT_FLOAT_EQ(panel->content->x, c.expectedAfterMoves);
@@ -296,13 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelLibraryPanel, AFlingAgainstTheLeftBoundStopsThere) {
     auto panel = open();
-    auto event = [](engine::TouchPhase phase, float x, double t) {
-        engine::TouchEvent e;
-        e.phase = phase;
-        e.x = x;
-        e.timeMs = t;
-        return e;
-    };
     panel->dragTouch(event(engine::TouchPhase::Began, 300, 0));
     for (int i = 1; i <= 6; ++i) panel->dragTouch(event(engine::TouchPhase::Moved, 300 - 40.0f * i, i * 5.0));
     panel->dragTouch(event(engine::TouchPhase::Ended, 60, 30));
