@@ -162,7 +162,10 @@ void LevelInstance::showLevelLibrary() {
     for (const char* element : {"fire", "ice", "lightning", "poison"}) {
         auto* field = buttonField(element);
         if (!field || !*field || elementLevel(element) <= 0) continue;
-        if (auto button = std::dynamic_pointer_cast<LevelSpellButton>(*field)) button->resetDragState();
+        const auto built = builtButtons_.find(element);
+        if (built != builtButtons_.end() && built->second.button == *field && built->second.resetDragState) {
+            built->second.resetDragState();
+        }
     }
     if (game->currentGesture) {
         auto gesture = std::move(game->currentGesture);

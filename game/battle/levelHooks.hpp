@@ -45,14 +45,14 @@ public:
     virtual void shoot(double x, double y) = 0;
 };
 
-// A spell button of an owned element.
-class LevelSpellButton : public PowerSpellButton {
-public:
-    // The button's display group, for interfaceGroup.
-    virtual std::shared_ptr<engine::DisplayObject> display() const = 0;
-    virtual void remove() = 0;
-    // Lets a drag in progress go: its gesture timer, its touch and its drag indicator.
-    virtual void resetDragState() = 0;
+// A spell button of an owned element: the button itself (for its field of `game`), its display group
+// (for interfaceGroup), and how to take it down and to let a drag in progress go (its gesture timer,
+// its touch and its drag indicator).
+struct SpellButtonPieces {
+    std::shared_ptr<PowerSpellButton> button;
+    std::shared_ptr<engine::DisplayObject> display;
+    std::function<void()> remove;
+    std::function<void()> resetDragState;
 };
 
 struct ArcherParams {
@@ -87,7 +87,7 @@ struct LevelHooks {
     std::function<std::shared_ptr<LevelEnemy>(const EnemyDefinition&, LifeLost, Summon)> makeEnemy;
     std::function<std::shared_ptr<LevelArcher>(const ArcherParams&)> makeArcher;
     std::function<FortificationPieces(const SkillLevelRow& defence)> makeFortification;
-    std::function<std::shared_ptr<LevelSpellButton>(const LevelSpellButtonParams&)> makeSpellButton;
+    std::function<SpellButtonPieces(const LevelSpellButtonParams&)> makeSpellButton;
     // The per-frame spell areas and the depth sort, after the cleared test found the level running.
     std::function<void(LevelInstance&)> spellAreas;
 };

@@ -307,18 +307,8 @@ void LevelInstance::prepareSpells() {
     if (!game) return;
     const std::array<std::pair<const char*, double>, 4> places{{{"fire", 64}, {"ice", 128}, {"lightning", 192}, {"poison", 256}}};
     for (const auto& [element, x] : places) {
-        auto* field = buttonField(element);
         if (elementLevel(element) > 0) {
-            const auto& make = levelHooks().makeSpellButton;
-            if (!make) {
-                log.error("Level scene: no spell button maker; no {} button", element);
-                continue;
-            }
-            auto button = make({x, VELMAR.spellsLine, element, currentSpell(element), 1});
-            if (!button) continue;
-            if (auto shown = button->display()) game->interfaceGroup->insert(shown);
-            *field = button;
-            builtButtons_.push_back(element);
+            makeSpellButton(element, x);
         } else {
             auto picture = VELMAR.img(std::string(element) + ".png");
             picture->name = std::string(element) + "Placeholder";
@@ -329,6 +319,20 @@ void LevelInstance::prepareSpells() {
             spellPlaceholders.push_back(picture);
         }
     }
+}
+
+bool LevelInstance::makeSpellButton(const std::string& element, double x) {
+    const auto& make = levelHooks().makeSpellButton;
+    if (!make) {
+        log.error("Level scene: no spell button maker; no {} button", element);
+        return false;
+    }
+    auto pieces = make({x, VELMAR.spellsLine, element, currentSpell(element), 1});
+    if (!pieces.button) return false;
+    if (pieces.display) game->interfaceGroup->insert(pieces.display);
+    *buttonField(element) = pieces.button;
+    builtButtons_[element] = std::move(pieces);
+    return true;
 }
 
 // Level 101 reached as a following level: the elements raised to 8 get the buttons, emitters and
@@ -343,14 +347,8 @@ void LevelInstance::makeMissingSpells() {
         for (const auto& picture : spellPlaceholders) picture->removeSelf();
         spellPlaceholders.clear();
         const std::array<std::pair<const char*, double>, 4> places{{{"fire", 64}, {"ice", 128}, {"lightning", 192}, {"poison", 256}}};
-        const auto& make = levelHooks().makeSpellButton;
         for (const auto& [element, x] : places) {
-            if (*buttonField(element) || !make) continue;
-            auto button = make({x, VELMAR.spellsLine, element, currentSpell(element), 1});
-            if (!button) continue;
-            if (auto shown = button->display()) game->interfaceGroup->insert(shown);
-            *buttonField(element) = button;
-            builtButtons_.push_back(element);
+            if (!*buttonField(element)) makeSpellButton(element, x);
         }
     }
     if (auto* particles = battlePlatform().particles) {
@@ -419,7 +417,10 @@ void LevelInstance::cleanupLevel() {
     for (const char* element : {"fire", "ice", "lightning", "poison"}) {
         auto* field = buttonField(element);
         if (*field && elementLevel(element) > 0) {
-            if (auto button = std::dynamic_pointer_cast<LevelSpellButton>(*field)) button->remove();
+            const auto built = builtButtons_.find(element);
+            if (built != builtButtons_.end() && built->second.button == *field && built->second.remove) {
+                built->second.remove();
+            }
             field->reset();
         }
     }
@@ -457,6 +458,7 @@ void LevelInstance::cleanupLevel() {
     drop(game->interfaceTopGroup);
     drop(game->collectablesGroup);
     layers_.clear();
+    builtButtons_.clear();
     archers.clear();
     spellPlaceholders.clear();
     autofire.reset();

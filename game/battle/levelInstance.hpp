@@ -17,6 +17,7 @@
 #include "engine/display/displayObject.hpp"
 #include "engine/input/touch.hpp"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,7 @@ private:
     void makeEmitters();
     void makeElementEmitters(const std::string& element);
     void makeMissingSpells();
+    bool makeSpellButton(const std::string& element, double x);
     void buildHud();
     void openLevel(bool withFanfare = false);
     void storyStep(const std::string& kind, bool panelShown);
@@ -132,7 +134,8 @@ private:
 
     std::optional<engine::ListenerId> frameListener_;
     std::vector<std::shared_ptr<engine::Group>> layers_;
-    std::vector<std::string> builtButtons_; // elements whose button this scene made
+    // The buttons this scene made, by element.
+    std::map<std::string, SpellButtonPieces> builtButtons_;
 };
 
 // Registers the scene "level" with the scene manager: each entry builds a LevelInstance; leaving it

@@ -48,7 +48,7 @@ public:
     void resumeActor() override { ++resumes; }
 };
 
-class FakeLevelButton : public LevelSpellButton {
+class FakeLevelButton : public PowerSpellButton {
 public:
     explicit FakeLevelButton(std::string element) : type(std::move(element)) {}
     std::string type;
@@ -63,12 +63,10 @@ public:
     }
     void stopPowerSpellAnimation() override { animating = false; }
     bool powerSpellAnimating() const override { return animating; }
-    std::shared_ptr<engine::DisplayObject> display() const override { return group; }
-    void remove() override {
+    void remove() {
         ++removes;
         group->removeSelf();
     }
-    void resetDragState() override { ++resets; }
 };
 
 class LevelFixture : public BattleFixture {
@@ -99,7 +97,8 @@ protected:
         hooks.makeSpellButton = [this](const LevelSpellButtonParams& params) {
             auto button = std::make_shared<FakeLevelButton>(params.type);
             buttons.push_back(button);
-            return button;
+            return SpellButtonPieces{button, button->group, [button] { button->remove(); },
+                                     [button] { ++button->resets; }};
         };
         hooks.spellAreas = [this](LevelInstance&) { ++areaSteps; };
         setLevelHooks(hooks);
