@@ -9,6 +9,7 @@
 #include "engine/display/text.hpp"
 
 #include <cmath>
+#include <tuple>
 
 namespace velmar::testing {
 namespace {
@@ -326,6 +327,21 @@ TEST_F(LevelFlowTest, GoingToTheShopTearsTheSceneDownAndKeepsTheHud) {
     EXPECT_TRUE(hud->depleteMoney(0));
     hud->addMoney(5);
     EXPECT_EQ(stats.money, money + 5);
+}
+
+TEST_F(LevelFlowTest, ClearingLevelsTenFortyAndEightyWithEveryLifeStoresOne) {
+    enterLevel();
+    const std::vector<std::tuple<int, int, const char*, double>> cases = {
+        {11, 10, "level10WithoutLifeLoss", 1}, {11, 9, "level10WithoutLifeLoss", 0},
+        {41, 10, "level40WithoutLifeLoss", 1}, {81, 10, "level80WithoutLifeLoss", 1},
+        {81, 9, "level80WithoutLifeLoss", 0}};
+    for (const auto& [index, lives, counter, expected] : cases) {
+        statistics.init();
+        stats.level = index;
+        stats.lifes = lives;
+        battle->checkStatistics();
+        EXPECT_EQ(statistics.number(counter), expected) << index << " with " << lives;
+    }
 }
 
 } // namespace
