@@ -11,6 +11,7 @@
 #include "game/battle/levelLibrary.hpp"
 #include "game/battle/statsPresets.hpp"
 #include "game/combat/enemy.hpp"
+#include "game/combat/spellButton.hpp"
 #include "game/combat/levelHooks.hpp"
 #include "game/content/enemyAnimations.hpp"
 #include "game/content/enemyKinds.hpp"
