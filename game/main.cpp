@@ -1,9 +1,14 @@
 // The game executable: wires the modules outside the foundation into the start-up and runs the game.
 
+#include "game/battle/battlePlatform.hpp"
 #include "game/battle/conversation.hpp"
+#include "game/battle/gameController.hpp"
+#include "game/battle/levelInstance.hpp"
+#include "game/combat/levelHooks.hpp"
 #include "game/content/armoryProperties.hpp"
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/achievements.hpp"
+#include "game/foundation/platformServices.hpp"
 #include "game/foundation/program.hpp"
 #include "game/modes/twoplayer/twoPlayerStart.hpp"
 #include "game/scenes/flowScenes.hpp"
@@ -18,12 +23,28 @@ int main(int argc, char** argv) {
         velmar::prepareArmory();
         velmar::prepareDeathmatchArmory();
     };
+    hooks.installBattle = [](engine::Runtime& runtime) {
+        velmar::BattlePlatform platform;
+        platform.runtime = &runtime;
+        if (auto* services = velmar::platformServices()) {
+            platform.particles = &services->particles();
+            platform.audio = &services->audio();
+            platform.native = &services->native();
+        }
+        velmar::installBattlePlatform(platform);
+        velmar::combat::installLevelHooks();
+    };
     hooks.prepareAchievements = [] { velmar::achievements.prepare(); };
     hooks.buildMagic = [] { velmar::prepareMagic(); };
     hooks.loadStoryline = [] { velmar::loadStoryline(); };
     hooks.registerScenes = [](engine::SceneManager& scenes) {
+        velmar::registerLevelScene(scenes);
         velmar::registerFlowScenes(scenes);
         velmar::twoplayer::registerScenes(scenes);
+    };
+    hooks.battleRunning = [] { return velmar::game && velmar::game->levelInstance != nullptr; };
+    hooks.pauseScreen = [] {
+        if (velmar::game) velmar::game->pauseScreen();
     };
     return velmar::runVelmar(args, std::move(hooks));
 }

@@ -155,18 +155,7 @@ void Hud::build() {
     updateMana();
     updateRed();
 
-    if (anyElementOwned() && recoveryDelay > 0 && fullRecoverTime > 0) {
-        const std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(shared_from_this());
-        manaRecoverTimer = tnt.newTimer(
-            recoveryDelay,
-            [weak] {
-                auto hud = weak.lock();
-                if (hud && hud->manaCurrent < hud->manaAmount) {
-                    hud->recoverMana(hud->manaAmount / hud->fullRecoverTime / 10);
-                }
-            },
-            0, std::string("recover"));
-    }
+    startRegeneration();
 
     const float bottom = static_cast<float>(VELMAR.y + VELMAR.height);
     bottomBricks_ = VELMAR.img("hud_single_bottom_bricks.png", 360, 94);
@@ -289,6 +278,20 @@ bool Hud::onPauseTouch(const engine::TouchEvent& event) {
     // A refused pause screen would leave the button dead for the rest of the battle.
     if (!game || !game->pauseScreen(reRegister)) reRegister();
     return true;
+}
+
+void Hud::startRegeneration() {
+    if (manaRecoverTimer || !anyElementOwned() || recoveryDelay <= 0 || fullRecoverTime <= 0) return;
+    const std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(shared_from_this());
+    manaRecoverTimer = tnt.newTimer(
+        recoveryDelay,
+        [weak] {
+            auto hud = weak.lock();
+            if (hud && hud->manaCurrent < hud->manaAmount) {
+                hud->recoverMana(hud->manaAmount / hud->fullRecoverTime / 10);
+            }
+        },
+        0, std::string("recover"));
 }
 
 void Hud::remove() {

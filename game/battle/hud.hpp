@@ -57,6 +57,8 @@ public:
     virtual void updateRed();
     // Restarts the fuse and burns it down over `durationMs`.
     virtual void levelTimer(double durationMs);
+    // Starts the "recover" timer unless it runs, no element is owned or there is no mana row.
+    void startRegeneration();
     // Unregisters the pause button, cancels the regeneration and takes the HUD off the display.
     virtual void remove();
 

@@ -95,6 +95,8 @@ void Startup::run(const char* what, const std::function<void()>& hook) {
 void Startup::programStart() {
     // The module loads, in their order (modules without load-time work are left out).
     run("media and advert services", hooks_.installServices);
+    if (hooks_.installBattle) hooks_.installBattle(runtime_);
+    else log.debug("Start-up: no battle");
     run("armory tables", hooks_.buildArmoryTables);
     statistics.init();
     VELMAR_CURRENT_BUILD = std::string(__DATE__) + " " + __TIME__ +

@@ -42,6 +42,8 @@ struct StartupHooks {
     // Program start.
     std::function<void()> installServices;   // media services, advert gate and rating prompt on VELMAR
     std::function<void()> buildArmoryTables;  // ARMORY and DEATHMATCH_ARMORY
+    // Once the runtime and the platform services exist: the battle's platform and hooks.
+    std::function<void(engine::Runtime&)> installBattle;
     // Start step.
     std::function<void()> loadStoryline;      // the campaign conversations
     std::function<void()> loadSheets;         // the static UI sheet and the bitmap font sheet

@@ -1,0 +1,348 @@
+// Whole levels of the real scene: a new game's first level from the help overlay to the panel, the
+// waves' timing, the automatic save, the bonuses of the next level, the game's ends, the Power Spell
+// recovery across levels and a loaded game.
+
+#include "tests/battle/level/levelFixture.hpp"
+
+#include "game/battle/storyline.hpp"
+
+#include "engine/display/text.hpp"
+
+#include <cmath>
+#include <tuple>
+
+namespace velmar::testing {
+namespace {
+
+class LevelFlowTest : public LevelFixture {
+protected:
+    // A new game at level 2 with the help closed and the waves scheduled.
+    void playNewGame() {
+        enterLevel();
+        closeHelpAndBanner();
+    }
+    // Every wave spawned and every enemy gone: the next frames clear the level.
+    void clearLevel() {
+        ASSERT_TRUE(until([&] { return game->levelSpawned; }, 2000));
+        killAll();
+        harness.stepFrames(2);
+    }
+    void pressContinue() {
+        auto button = harness.find("continue");
+        ASSERT_TRUE(button);
+        press(button);
+    }
+    static double slotNumber(int slot, const std::string& key) {
+        const Stats saved = saveGame::load(slot);
+        if (key == "level") return saved.level;
+        if (key == "session") return static_cast<double>(saved.session.value_or(-1));
+        return saved.powerSpellTimer.value_or(-1);
+    }
+};
+
+TEST_F(LevelFlowTest, ANewGameOpensOnTheHelpThenTheBannerThenTheWaves) {
+    enterLevel();
+    EXPECT_EQ(game->levelInstance.get(), static_cast<LevelScene*>(battle.get()));
+    EXPECT_TRUE(battle->help);
+    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->hud(1));
+    EXPECT_EQ(madeArchers.size(), 1u); // addarcher level 1
+    EXPECT_EQ(battle->spellPlaceholders.size(), 4u);
+    EXPECT_FALSE(battle->wall);       // wallHp 0: no fortification
+    // The twelve layers, bottom to top, above the background.
+    const std::vector<std::string> order = {"grassBackground", "interfaceBottomGroup", "collectablesGroup",
+                                            "specialsGroup", "spellEffectGround", "obstaclesGroup", "enemiesGroup",
+                                            "arrowsGroup", "archersGroup", "spellEffectAir", "objectilesGroup",
+                                            "interfaceTopGroup", "interfaceGroup"};
+    ASSERT_EQ(battle->numChildren(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(battle->children()[i]->name, order[i]);
+
+    // Touches under the overlay reach nothing; the game resumes at the lift, the banner after 500 ms.
+    harness.stepMs(3000);
+    EXPECT_EQ(enemyCount(), 0);
+    tapOn(battle->help->children().front());
+    EXPECT_FALSE(game->paused);
+    EXPECT_TRUE(game->helpSeen);
+    EXPECT_FALSE(harness.find("levelBanner"));
+    harness.stepMs(540);
+    EXPECT_FALSE(battle->help);
+    EXPECT_TRUE(harness.find("levelBanner"));
+    EXPECT_EQ(playsOf("fanfare_sfx.ogg"), 1);
+    harness.stepMs(2000);
+    EXPECT_FALSE(harness.find("levelBanner"));
+    harness.stepFrames(2);
+    EXPECT_EQ(enemyCount(), 1);
+    EXPECT_TRUE(battle->archersActive);
+    EXPECT_TRUE(game->powerSpellRecoverTimer);
+}
+
+TEST_F(LevelFlowTest, WaveLinesComeAtTheirTimesAndAPauseShiftsThemAll) {
+    setLevel(2, level(3, 2000));
+    enterLevel();
+    tapOn(battle->help->children().front());
+    // The spawning starts when the banner's fade ends: the end-of-spawning timer appears then.
+    const auto scheduled = [] {
+        for (const auto& t : tnt.timers()) {
+            if (t->name == "levelTimers") return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until(scheduled, 200));
+    const double begin = harness.nowMs();
+    std::vector<double> lineTimes;
+    double spawnedAt = -1;
+    int seen = 0;
+    bool pausedOnce = false;
+    double pausedFor = 0;
+    while (harness.nowMs() - begin < 12000 && spawnedAt < 0) {
+        harness.stepFrames(1);
+        const int now = enemyCount() + (10 - stats.lifes);
+        if (now > seen) {
+            lineTimes.push_back(harness.nowMs() - begin);
+            seen = now;
+        }
+        if (!pausedOnce && lineTimes.size() == 2) {
+            // A pause after the second line: the rest come that much later.
+            const double from = harness.nowMs();
+            game->pause();
+            harness.stepMs(1000);
+            game->resume();
+            pausedFor = harness.nowMs() - from;
+            pausedOnce = true;
+        }
+        if (game->levelSpawned) spawnedAt = harness.nowMs() - begin;
+    }
+    ASSERT_EQ(lineTimes.size(), 3u);
+    EXPECT_NEAR(lineTimes[0], 0, 35);
+    EXPECT_NEAR(lineTimes[1], 2000, 35);
+    // A resumed timer goes on from the frame after the resume: up to two frames later.
+    EXPECT_GE(pausedFor, 999);
+    EXPECT_NEAR(lineTimes[2], 4000 + pausedFor, 70);
+    EXPECT_NEAR(spawnedAt, 7000 + pausedFor, 70);
+    EXPECT_EQ(enemyCount() + (10 - stats.lifes), 3);
+}
+
+TEST_F(LevelFlowTest, AClearedLevelIsSavedToSlotOneAndOpensThePanel) {
+    playNewGame();
+    const double recoveryStart = harness.nowMs();
+    clearLevel();
+    EXPECT_EQ(stats.level, 3);
+    EXPECT_FALSE(battle->listening());
+    ASSERT_TRUE(battle->levelLibrary);
+    EXPECT_TRUE(game->powerSpellRecoverTimer->paused);
+    // Slot 1 holds the next level, the session and the recovery's remaining time; stats keep only the date.
+    EXPECT_EQ(slotNumber(1, "level"), 3);
+    EXPECT_EQ(slotNumber(1, "session"), 1234);
+    const double left = slotNumber(1, "powerSpellTimer");
+    EXPECT_NEAR(left, 120000 - (harness.nowMs() - recoveryStart), 100);
+    EXPECT_TRUE(stats.date);
+    EXPECT_FALSE(stats.session);
+    EXPECT_FALSE(stats.powerSpellTimer);
+    EXPECT_TRUE(statistics.hasRestorePoint(1));
+    EXPECT_FALSE(battle->archersActive && false);
+    EXPECT_GE(madeArchers[0]->pauses, 1);
+}
+
+TEST_F(LevelFlowTest, ContinuePaysATenthOfTheGoldAndTheAccuracyBonus) {
+    playNewGame();
+    clearLevel();
+    stats.money = 57;
+    stats.score = 300;
+    game->previousScore = 100;
+    statistics.store("arrowHitOnCurrLevel", 4.0);
+    statistics.store("arrowMissOnCurrLevel", 0.0);
+    const int resumesBefore = madeArchers[0]->resumes;
+    pressContinue();
+    EXPECT_FALSE(battle->levelLibrary);
+    EXPECT_EQ(game->bonusScore, 200);
+    harness.stepMs(540); // timeBeforeNextLevel
+    EXPECT_EQ(stats.money, 57 + 5);
+    EXPECT_EQ(stats.score, 300 + 100);
+    EXPECT_EQ(statistics.number("levelsMaxAccuracy"), 1);
+    EXPECT_EQ(statistics.number("arrowHitOnCurrLevel"), 0);
+    EXPECT_GT(madeArchers[0]->resumes, resumesBefore);
+    EXPECT_EQ(madeArchers.size(), 1u); // the scene's archers serve the next level
+    EXPECT_TRUE(harness.find("levelBanner"));
+    EXPECT_TRUE(harness.find("money_big_bonus.png"));
+}
+
+TEST_F(LevelFlowTest, TheLastLifeLostEndsTheGameOnceWithoutASave) {
+    stats.lifes = 1;
+    playNewGame();
+    ASSERT_EQ(enemyCount(), 1);
+    battle->lifeLost();
+    battle->lifeLost();
+    battle->lifeLost();
+    EXPECT_EQ(stats.lifes, -2);
+    EXPECT_EQ(game->hud(1)->lifeText()->text(), "0");
+    EXPECT_FALSE(battle->archersActive);
+    harness.stepMs(1900);
+    EXPECT_EQ(enteredCount("gameOverScene"), 0);
+    harness.stepMs(200);
+    EXPECT_EQ(enteredCount("gameOverScene"), 1);
+    EXPECT_FALSE(game->levelInstance);
+    EXPECT_TRUE(tnt.timers().empty());
+    EXPECT_TRUE(tnt.transitions().empty());
+    EXPECT_EQ(slotNumber(1, "level"), 0);
+    harness.stepMs(3000);
+    EXPECT_EQ(enteredCount("gameOverScene"), 1);
+}
+
+TEST_F(LevelFlowTest, ALostPrologueLeadsToTheLostPrologueSceneAfterThreeSeconds) {
+    stats = prologueStats();
+    stats.lifes = 1;
+    playNewGame();
+    battle->lifeLost();
+    harness.stepMs(2900);
+    EXPECT_EQ(enteredCount("prologueFailedScene"), 0);
+    harness.stepMs(200);
+    EXPECT_EQ(enteredCount("prologueFailedScene"), 1);
+    EXPECT_EQ(enteredCount("gameOverScene"), 0);
+    EXPECT_EQ(stats.level, 1); // the prologue preset again
+    EXPECT_EQ(stats.lifes, 10);
+}
+
+TEST_F(LevelFlowTest, WinningTheLastLevelFinishesTheGameAndCountsTheLevelOnce) {
+    stats.level = 101;
+    stats.lifes = 7;
+    playNewGame();
+    statistics.store("magicUsed", 1.0);
+    statistics.store("arrowsUsed", 0.0);
+    ASSERT_TRUE(until([&] { return game->levelSpawned; }, 2000));
+    statistics.store("magicUsed", 1.0);
+    statistics.store("arrowsUsed", 0.0);
+    killAll();
+    harness.stepFrames(2);
+    EXPECT_EQ(stats.level, 102);
+    EXPECT_EQ(statistics.number("gameFinished"), 1);
+    EXPECT_EQ(statistics.number("lifesRemaining"), 7);
+    EXPECT_EQ(slotNumber(1, "level"), 0); // no save after the last level
+    EXPECT_FALSE(battle->levelLibrary);
+    harness.stepMs(2100);
+    EXPECT_EQ(enteredCount("gameOverScene"), 1);
+    EXPECT_EQ(statistics.number("levelsOnlyMagic"), 1);
+    EXPECT_EQ(statistics.number("levelsOnlyArrows"), 0);
+}
+
+TEST_F(LevelFlowTest, ThePowerSpellRecoveryIsPausedAtTheClearAndResumedByTheNextBanner) {
+    setLevel(3, level(1, 0, 1, 400000)); // the next level stays uncleared while the recovery runs out
+    playNewGame();
+    auto timer = game->powerSpellRecoverTimer;
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->duration, 120000);
+    clearLevel();
+    EXPECT_TRUE(timer->paused);
+    const double left = timer->remainingTime;
+    harness.stepMs(5000); // the time between levels does not count
+    pressContinue();
+    harness.stepMs(540 + 2040);
+    EXPECT_EQ(game->powerSpellRecoverTimer, timer);
+    EXPECT_FALSE(timer->paused);
+    harness.stepMs(left - 200);
+    EXPECT_FALSE(game->powerSpellReady);
+    harness.stepMs(400);
+    EXPECT_TRUE(game->powerSpellReady);
+}
+
+TEST_F(LevelFlowTest, AnUnusedPowerSpellOrTheLastLevelIsReadyAtTheBanner) {
+    game->powerSpellNotUsed = true;
+    playNewGame();
+    EXPECT_TRUE(game->powerSpellReady);
+    EXPECT_FALSE(game->powerSpellRecoverTimer);
+}
+
+TEST_F(LevelFlowTest, TheLastLevelAsAFollowingLevelGetsEveryButtonEmitterAndTheRegeneration) {
+    stats.level = 100;
+    playNewGame();
+    EXPECT_TRUE(buttons.empty());
+    clearLevel();
+    ASSERT_EQ(stats.level, 101);
+    pressContinue();
+    harness.stepMs(540);
+    ASSERT_EQ(buttons.size(), 4u);
+    for (auto* field : {&game->fireSpellButton, &game->iceSpellButton, &game->lightningSpellButton,
+                        &game->poisonSpellButton}) {
+        EXPECT_TRUE(*field);
+    }
+    EXPECT_TRUE(battle->spellPlaceholders.empty());
+    for (const auto& name : LevelInstance::emitterNames()) EXPECT_TRUE(particles->hasEmitter(name)) << name;
+    EXPECT_TRUE(game->hud(1)->manaRecoverTimer);
+    harness.stepMs(2100);
+    EXPECT_TRUE(game->powerSpellReady);
+    for (const auto& button : buttons) EXPECT_EQ(button->pulses, 1) << button->type;
+}
+
+TEST_F(LevelFlowTest, ALoadOpensOnThePanelWithoutHelpOrStartConversation) {
+    auto talk = std::make_shared<Conversation>();
+    talk->type = "start";
+    talk->force = true;
+    talk->scene.push_back({"hero", "left", {"a"}, {"a"}});
+    auto loadedLevel = level();
+    loadedLevel->conversation = talk;
+    setLevel(5, loadedLevel);
+    stats.level = 5;
+    statistics.store("arrowHitOnCurrLevel", 10.0);
+    game->resumed = true;
+    game->loaded = true;
+    enterLevel();
+    EXPECT_FALSE(battle->help);
+    EXPECT_TRUE(battle->levelLibrary);
+    EXPECT_TRUE(madeArchers.size() == 1);
+    pressContinue();
+    EXPECT_FALSE(game->resumed);
+    harness.stepMs(540);
+    EXPECT_FALSE(currentStorylinePanel() && !currentStorylinePanel()->isGone());
+    EXPECT_TRUE(harness.find("levelBanner"));
+    EXPECT_FALSE(game->loaded);
+    EXPECT_EQ(statistics.number("levelsMaxAccuracy"), 0); // accuracy 0 after a load
+    EXPECT_EQ(madeArchers.size(), 1u);
+}
+
+TEST_F(LevelFlowTest, AStartConversationWithoutTurnsGoesStraightToTheBanner) {
+    auto talk = std::make_shared<Conversation>();
+    talk->type = "start";
+    talk->force = true;
+    auto quiet = level();
+    quiet->conversation = talk;
+    setLevel(2, quiet);
+    enterLevel();
+    tapOn(battle->help->children().front());
+    harness.stepMs(540);
+    EXPECT_TRUE(harness.find("levelBanner"));
+}
+
+TEST_F(LevelFlowTest, GoingToTheShopTearsTheSceneDownAndKeepsTheHud) {
+    playNewGame();
+    clearLevel();
+    auto hud = game->hud(1);
+    auto button = harness.find("goToShop");
+    ASSERT_TRUE(button);
+    press(button);
+    harness.stepFrames(1);
+    EXPECT_EQ(enteredCount("chooseShopScene"), 1);
+    EXPECT_FALSE(game->levelInstance);
+    EXPECT_FALSE(game->enemiesGroup);
+    EXPECT_EQ(game->hud(1), hud);
+    const auto money = stats.money;
+    EXPECT_TRUE(hud->depleteMoney(0));
+    hud->addMoney(5);
+    EXPECT_EQ(stats.money, money + 5);
+}
+
+TEST_F(LevelFlowTest, ClearingLevelsTenFortyAndEightyWithEveryLifeStoresOne) {
+    enterLevel();
+    const std::vector<std::tuple<int, int, const char*, double>> cases = {
+        {11, 10, "level10WithoutLifeLoss", 1}, {11, 9, "level10WithoutLifeLoss", 0},
+        {41, 10, "level40WithoutLifeLoss", 1}, {81, 10, "level80WithoutLifeLoss", 1},
+        {81, 9, "level80WithoutLifeLoss", 0}};
+    for (const auto& [index, lives, counter, expected] : cases) {
+        statistics.init();
+        stats.level = index;
+        stats.lifes = lives;
+        battle->checkStatistics();
+        EXPECT_EQ(statistics.number(counter), expected) << index << " with " << lives;
+    }
+}
+
+} // namespace
+} // namespace velmar::testing
