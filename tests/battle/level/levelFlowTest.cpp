@@ -276,7 +276,10 @@ TEST_F(LevelFlowTest, ALoadOpensOnThePanelWithoutHelpOrStartConversation) {
     auto talk = std::make_shared<Conversation>();
     talk->type = "start";
     talk->force = true;
-    talk->scene.push_back({"hero", "left", {"a"}, {"a"}});
+    ConversationEntry turn;
+    turn.avatar = "avatar_hero";
+    turn.pl = turn.en = {"a"};
+    talk->scene.push_back(turn);
     auto loadedLevel = level();
     loadedLevel->conversation = talk;
     setLevel(5, loadedLevel);
