@@ -20,6 +20,7 @@
 #include "game/scenes/menuScenes.hpp"
 #include "game/scenes/menuServices.hpp"
 
+#include "engine/display/text.hpp"
 #include "engine/native/native.hpp"
 #include "engine/particles/particleSystem.hpp"
 #include "engine/storage/storage.hpp"
@@ -120,6 +121,20 @@ protected:
     void press(const std::shared_ptr<engine::DisplayObject>& button) {
         tapOn(button);
         harness.stepFrames(2);
+    }
+
+    // Every text shown under the stage, joined by spaces.
+    std::string shownTexts() const {
+        std::string out;
+        std::function<void(const std::shared_ptr<engine::DisplayObject>&)> walk =
+            [&](const std::shared_ptr<engine::DisplayObject>& object) {
+                if (auto text = std::dynamic_pointer_cast<engine::Text>(object)) out += text->text() + " ";
+                if (auto group = std::dynamic_pointer_cast<engine::Group>(object)) {
+                    for (const auto& child : group->children()) walk(child);
+                }
+            };
+        walk(harness.stage());
+        return out;
     }
 
     engine::native::NativeServices native;
