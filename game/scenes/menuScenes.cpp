@@ -2,6 +2,7 @@
 
 #include "game/scenes/achievementsListing.hpp"
 #include "game/scenes/helpScene.hpp"
+#include "game/scenes/loadingStandIn.hpp"
 #include "game/scenes/mainMenuScene.hpp"
 #include "game/scenes/menuServices.hpp"
 #include "game/scenes/optionsScene.hpp"
@@ -16,6 +17,7 @@ void registerMenuScenes(engine::SceneManager& scenes) {
     scenes.registerScene("optionsScene", [] { return std::make_shared<OptionsScene>(); });
     scenes.registerScene("helpScene", [] { return std::make_shared<HelpScene>(); });
     scenes.registerScene("achievementsListing", [] { return std::make_shared<AchievementsListingScene>(); });
+    registerLoadingStandIn(scenes);
 }
 
 } // namespace velmar

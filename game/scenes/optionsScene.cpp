@@ -96,25 +96,25 @@ void OptionsScreen::build() {
         plate->y = y;
         insert(plate);
     };
-    float y = top + 100;
+    float y = top + 96;
     header("effects", y);
     y += 42;
     for (const auto& [label, key] : std::initializer_list<std::pair<const char*, const char*>>{
              {"soundOptions", "sound"}, {"musicOptions", "music"}, {"vibrationsOptions", "vibrations"},
              {"highFpsOptions", "highFps"}, {"highResOptions", "highRes"}}) {
         addRow(y, label, key);
-        y += 38;
+        y += 36;
     }
-    y += 12;
+    y += 8;
     header("optionsMenu", y);
     y += 42;
     addRow(y, "storylineOptions", "storyline");
-    y += 38;
+    y += 36;
     addRow(y, "walkthroughOptions", "walkthroughArmory");
 
     auto back = menuKit::button("blank_back.jpg", "back", 0.5f, [] { menuKit::gotoScene("mainMenuScene", "crossfade"); });
     back->x = cx;
-    back->y = static_cast<float>(VELMAR.y + VELMAR.height) - 30;
+    back->y = static_cast<float>(VELMAR.y + VELMAR.height) - 24;
     insert(back);
 }
 
