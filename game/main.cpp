@@ -10,8 +10,11 @@
 #include "game/foundation/achievements.hpp"
 #include "game/foundation/platformServices.hpp"
 #include "game/foundation/program.hpp"
+#include "game/modes/twoplayer/multiplayerController.hpp"
 #include "game/modes/twoplayer/twoPlayerStart.hpp"
 #include "game/scenes/flowScenes.hpp"
+#include "game/scenes/gameStarts.hpp"
+#include "game/scenes/menuScenes.hpp"
 
 #include <string>
 #include <vector>
@@ -40,6 +43,10 @@ int main(int argc, char** argv) {
     hooks.registerScenes = [](engine::SceneManager& scenes) {
         velmar::registerLevelScene(scenes);
         velmar::registerFlowScenes(scenes);
+        velmar::registerMenuScenes(scenes);
+        velmar::modeStarts().twoPlayerController = [] {
+            return velmar::twoplayer::MultiplayerGameController::create();
+        };
         velmar::twoplayer::registerScenes(scenes);
     };
     hooks.battleRunning = [] { return velmar::game && velmar::game->levelInstance != nullptr; };

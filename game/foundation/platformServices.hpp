@@ -30,6 +30,7 @@ public:
     // The start-up steps that rest on these services.
     void fillHooks(StartupHooks& hooks);
 
+    engine::Runtime& runtime() { return runtime_; }
     engine::audio::AudioService& audio() { return *audio_; }
     engine::native::NativeServices& native() { return native_; }
     engine::ads::Adverts& adverts() { return adverts_; }

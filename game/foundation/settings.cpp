@@ -52,6 +52,15 @@ Settings loadSettings(const std::filesystem::path& file) {
                  {"facebookPage", &out.links.facebookPage},
                  {"facebookApp", &out.links.facebookApp},
                  {"otherAppStorePage", &out.links.otherAppStorePage}});
+    readSection(root, "promotion",
+                {{"logo", &out.promotion.logo}, {"packageId", &out.promotion.packageId}});
+    // The logo is a picture of the asset folder; a path that would leave it is refused.
+    if (!out.promotion.logo.empty()) {
+        if (const auto inside = engine::data::pathInside(out.promotion.logo, {}); !inside) {
+            root.fault("promotion.logo", inside.error() + "; the default logo is shown");
+            out.promotion.logo.clear();
+        }
+    }
     // The font table lies in the data folder; a path that would leave it is refused.
     if (const auto table = root.text("fontTable")) {
         if (const auto inside = engine::data::pathInside(*table, {}); inside) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -29,11 +30,20 @@ struct LinkSettings {
     std::string otherAppStorePage;
 };
 
+// The maker's other game, advertised on the promotion page: its logo file, its store package and the
+// stores to look it up in.
+struct PromotionSettings {
+    std::string logo;
+    std::string packageId;
+    std::vector<std::string> stores{"google"};
+};
+
 struct Settings {
     ScoreServiceSettings scoreService;
     StoreSettings store;
     AdvertSettings advert;
     LinkSettings links;
+    PromotionSettings promotion;
     std::string fontTable; // path of the font table, relative to the data folder
 };
 

@@ -4,7 +4,6 @@
 #include "game/foundation/globals.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/settings.hpp"
-#include "game/foundation/startScenes.hpp"
 #include "game/foundation/statistics.hpp"
 #include "game/foundation/storageBoxes.hpp"
 #include "game/foundation/texts.hpp"
@@ -142,8 +141,8 @@ void Startup::startStep() {
     top_->anchorY = 0;
     runtime_.stage()->insert(top_);
     top_->insert(runtime_.scenes().view());
-    if (hooks_.registerScenes) hooks_.registerScenes(runtime_.scenes());
-    registerStartScenes(runtime_.scenes(), runtime_.touch());
+    run("scenes", hooks_.registerScenes ? std::function<void()>([this] { hooks_.registerScenes(runtime_.scenes()); })
+                                        : std::function<void()>{});
 
     // 3. The geometry, then the builders and the conversations.
     const auto visible = runtime_.visibleContentRect();

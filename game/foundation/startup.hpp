@@ -53,7 +53,7 @@ struct StartupHooks {
     std::function<void()> loadSounds;         // the 54 sound effects
     std::function<void()> loadMusic;          // the 6 music streams
     std::function<void()> buildMagic;         // MAGIC, once for the run
-    // Registers the game's scenes; "promoScene" and "mainMenuScene" get stand-ins when it leaves them out.
+    // Registers the game's scenes ("promoScene" among them: the start step enters it).
     std::function<void(engine::SceneManager&)> registerScenes;
     // The back key: whether a battle scene is up, and its pause screen.
     std::function<bool()> battleRunning;

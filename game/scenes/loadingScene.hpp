@@ -5,6 +5,8 @@
 // shown after the application returns from the background, which reloads what the controller
 // released, restores the enemies' sprites and lets its opener go on.
 
+#include "game/battle/sceneParams.hpp"
+
 #include "engine/display/displayObject.hpp"
 #include "engine/scene/sceneManager.hpp"
 
@@ -16,12 +18,6 @@
 namespace velmar {
 
 class GameController;
-
-struct LoadingParams {
-    std::string nextScene;   // "level", "tutorialLevel" or "multiplayerLevel"
-    std::any resume;         // handed on unchanged
-    std::any paramsToPass;   // handed on unchanged as `params`
-};
 
 // What the loading screen hands to the scene it changes to.
 struct LoadedSceneParams {

@@ -627,7 +627,8 @@ Painter interfaceFramePainter(const std::string& name, int, int) {
         if (name == e + "_arrow.png")
             return [e](cairo_t* cr, double w, double h) { drawArrow(cr, w, h, e, 0); };
         for (const char* what : {"arrow_icon", "aoe", "special", "critical", "power"}) {
-            if (name == e + "_" + what + ".jpg") {
+            const std::string helpName = "help_" + e + "_" + (std::string(what) == "arrow_icon" ? "arrow" : what) + ".jpg";
+            if (name == e + "_" + what + ".jpg" || name == helpName) {
                 const std::string wt = what;
                 return [wt, elem](cairo_t* cr, double w, double h) { elementPicture(cr, wt, elem, w, h); };
             }

@@ -78,7 +78,7 @@ TEST_F(SettingsErrors, DamagedFieldsAreNamedButTheirValuesNeverLogged) {
     EXPECT_TRUE(s.scoreService.apiKey.empty());
     EXPECT_TRUE(s.scoreService.gameId.empty());
     EXPECT_EQ(s.advert.androidAppId, "SECRETAD");
-    ASSERT_EQ(lines.size(), 3u); // apiKey, gameId, store.appStoreId missing
+    ASSERT_EQ(lines.size(), 4u); // apiKey, gameId, store.appStoreId and promotion missing
     for (const auto& line : lines) {
         EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
         EXPECT_EQ(line.find("123456789"), std::string::npos) << line;

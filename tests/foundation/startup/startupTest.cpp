@@ -66,6 +66,13 @@ protected:
         h.loadSounds = step("loadSounds");
         h.loadMusic = step("loadMusic");
         h.buildMagic = step("buildMagic");
+        h.registerScenes = [](engine::SceneManager& scenes) {
+            scenes.registerScene("promoScene", engine::makeScene([](const std::any&) {
+                auto group = engine::Group::create();
+                group->name = "promoScene";
+                return group;
+            }));
+        };
         h.nativeAlert = [this](const std::string& title, const std::string& text,
                                const std::vector<std::string>& buttons, std::function<void(int)> onClick) {
             alerts.push_back({title, text, buttons});
@@ -180,10 +187,10 @@ TEST_F(StartupTest, MissingModulesAreReportedAndTheStartGoesOn) {
     boot({});
     harness->stepMs(250);
     for (const auto* what : {"media and advert services", "armory tables", "image sheets", "sound effects",
-                             "music streams", "MAGIC", "advert session", "achievements"}) {
+                             "music streams", "MAGIC", "advert session", "achievements", "scenes"}) {
         EXPECT_TRUE(logged(std::string("Start-up: ") + what + " is not available")) << what;
     }
-    EXPECT_EQ(harness->runtime().scenes().currentSceneName(), "promoScene");
+    EXPECT_EQ(harness->runtime().scenes().currentSceneName(), "");
     EXPECT_EQ(velmar::options.timesStarted, 1);
 }
 
