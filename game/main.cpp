@@ -5,6 +5,7 @@
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/achievements.hpp"
 #include "game/foundation/program.hpp"
+#include "game/shops/chooseShopScene.hpp"
 
 #include <string>
 #include <vector>
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     hooks.prepareAchievements = [] { velmar::achievements.prepare(); };
     hooks.buildMagic = [] { velmar::prepareMagic(); };
     hooks.loadStoryline = [] { velmar::loadStoryline(); };
+    hooks.registerScenes = [](engine::SceneManager& scenes) { velmar::registerShopScenes(scenes); };
     return velmar::runVelmar(args, std::move(hooks));
 }
