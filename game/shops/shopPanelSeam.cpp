@@ -1,36 +1,91 @@
 #include "game/shops/shopPanelSeam.hpp"
 
 #include "game/foundation/log.hpp"
+#include "game/foundation/media.hpp"
+#include "game/foundation/tnt.hpp"
+#include "game/foundation/velmar.hpp"
+
+#include "engine/display/shapes.hpp"
+#include "engine/input/touch.hpp"
 
 namespace velmar {
 namespace {
 
-ShopPanels standIns() {
-    ShopPanels panels;
-    panels.showSkillInfo = [](const ShopPanelRequest& request) {
-        log.debug("Shop panel {} {}: {}", request.shop, request.kind, request.text);
-    };
-    panels.removeInfoAtOnce = [] {};
-    panels.showMonstery = [] { return engine::Group::create(); };
-    return panels;
-}
+constexpr double overlayFadeMs = 100;
 
-ShopPanels& installed() {
-    static ShopPanels panels = standIns();
-    return panels;
+// No panels; the overlay is an empty holder that fades in and out and swallows touches while shown.
+class StandInLink : public ShopInfoLink {
+public:
+    ~StandInLink() override { clean(); }
+
+    void showSkillInfo(const ShopPanelRequest& request) override {
+        log.debug("Shop panel {}: {}", request.kind, request.text);
+    }
+
+    void attachOverlay(engine::Group& scene) override {
+        holder_ = engine::Group::create();
+        holder_->name = "nextEnemiesOverlay";
+        holder_->alpha = 0;
+        auto catcher = engine::Rectangle::create(static_cast<float>(VELMAR.width), static_cast<float>(VELMAR.height));
+        catcher->setReferencePoint(engine::ReferencePoint::TopLeft);
+        catcher->x = static_cast<float>(VELMAR.x);
+        catcher->y = static_cast<float>(VELMAR.y);
+        catcher->setFillColor(0, 0, 0, 0);
+        holder_->insert(catcher);
+        scene.insert(holder_);
+    }
+
+    void showOverlay() override {
+        auto* touch = mediaPlatform().touch;
+        if (!holder_ || !touch || touch->isRegistered(*holder_)) return;
+        fade(1);
+        const std::weak_ptr<engine::Group> weak = holder_;
+        touch->registerTouch(holder_, [this, weak](const engine::TouchEvent& event) {
+            if (weak.lock() && event.phase == engine::TouchPhase::Ended) hide();
+            return true;
+        });
+    }
+
+    void clean() override {
+        if (!holder_) return;
+        if (auto* touch = mediaPlatform().touch) touch->unregisterTouch(*holder_);
+        holder_->removeSelf();
+        holder_.reset();
+    }
+
+private:
+    void hide() {
+        if (auto* touch = mediaPlatform().touch) touch->unregisterTouch(*holder_);
+        fade(0);
+    }
+    void fade(float alpha) {
+        TransitionParams params;
+        params.time = overlayFadeMs;
+        params.alpha = alpha;
+        tnt.newTransition(holder_, params, std::string(alpha > 0 ? "showMonstery" : "hideMonstery"));
+    }
+
+    std::shared_ptr<engine::Group> holder_;
+};
+
+ShopInfoLinkFactory& factory() {
+    static ShopInfoLinkFactory installed;
+    return installed;
 }
 
 } // namespace
 
-ShopPanels& shopPanels() { return installed(); }
+std::unique_ptr<ShopInfoLink> standInShopInfoLink() { return std::make_unique<StandInLink>(); }
 
-void installShopPanels(ShopPanels panels) {
-    auto& current = installed();
-    if (panels.showSkillInfo) current.showSkillInfo = std::move(panels.showSkillInfo);
-    if (panels.removeInfoAtOnce) current.removeInfoAtOnce = std::move(panels.removeInfoAtOnce);
-    if (panels.showMonstery) current.showMonstery = std::move(panels.showMonstery);
+std::unique_ptr<ShopInfoLink> makeShopInfoLink(const std::string& shop, std::shared_ptr<engine::Group> panelLayer) {
+    if (factory()) {
+        if (auto link = factory()(shop, std::move(panelLayer))) return link;
+    }
+    return standInShopInfoLink();
 }
 
-void resetShopPanels() { installed() = standIns(); }
+void installShopInfoLinks(ShopInfoLinkFactory installed) { factory() = std::move(installed); }
+
+void resetShopInfoLinks() { factory() = nullptr; }
 
 } // namespace velmar

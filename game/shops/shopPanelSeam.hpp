@@ -1,8 +1,9 @@
 #pragma once
-// The shops' calls into the info panels and the next-enemies overlay, behind one seam: a shop asks to
-// show a skill's or a kind's panel (which opens, swaps, refreshes or closes it), to take an open panel
-// away at once when it is left, and for the overlay's content. The stand-ins draw nothing; the panels'
-// module installs the real calls (installShopPanels).
+// The shops' link to the info panels and the next-enemies overlay, behind one seam: each shop build
+// gets its own link, asks it to show a skill's or a kind's panel (which opens, swaps, refreshes or
+// closes it), to add the hidden overlay and show it from the "nextEnemies" button, and to clean up
+// when the shop is left. The stand-in shows no panel and an empty overlay; the panels' module
+// installs the real links (installShopInfoLinks).
 
 #include "engine/display/displayObject.hpp"
 
@@ -14,30 +15,35 @@
 namespace velmar {
 
 struct ShopPanelRequest {
-    std::string shop;                // "armory" or "magic"
     std::string kind;                // the skill or magic kind
     bool forced = false;             // after a tap on an arrow: rebuild with fresh values
     bool max = false;                // the kind has no next level
     std::optional<long long> price;  // none: an empty price
     std::string text;
-    std::shared_ptr<engine::Group> layer; // the shop's panel layer
     float top = 0;                   // the panel's top
     float rightInset = 0;            // its left edge this far inside the visible area's right edge
 };
 
-struct ShopPanels {
-    std::function<void(const ShopPanelRequest&)> showSkillInfo;
-    // Removes an open panel at once and stops its slides (a shop's clean-up).
-    std::function<void()> removeInfoAtOnce;
-    // The overlay of the next level's enemies, made once per shop build.
-    std::function<std::shared_ptr<engine::Group>()> showMonstery;
+class ShopInfoLink {
+public:
+    virtual ~ShopInfoLink() = default;
+    virtual void showSkillInfo(const ShopPanelRequest& request) = 0;
+    // Adds the hidden overlay to the scene group, above everything else.
+    virtual void attachOverlay(engine::Group& scene) = 0;
+    // Fades the overlay in; it swallows every touch until a touch ends on it.
+    virtual void showOverlay() = 0;
+    // The shop's clean-up: an open panel goes at once, the slides stop, the overlay goes.
+    virtual void clean() = 0;
 };
 
-// The installed calls (the stand-ins until installShopPanels).
-ShopPanels& shopPanels();
-// Replaces the calls given; an empty member keeps its stand-in.
-void installShopPanels(ShopPanels panels);
-// Back to the stand-ins (tests).
-void resetShopPanels();
+// shop: "armory" or "magic"; panelLayer: the layer above the icons and arrows.
+using ShopInfoLinkFactory =
+    std::function<std::unique_ptr<ShopInfoLink>(const std::string& shop, std::shared_ptr<engine::Group> panelLayer)>;
+
+std::unique_ptr<ShopInfoLink> makeShopInfoLink(const std::string& shop, std::shared_ptr<engine::Group> panelLayer);
+void installShopInfoLinks(ShopInfoLinkFactory factory);
+// Back to the stand-in (tests).
+void resetShopInfoLinks();
+std::unique_ptr<ShopInfoLink> standInShopInfoLink();
 
 } // namespace velmar

@@ -21,7 +21,6 @@ namespace {
 
 constexpr float dimmedAlpha = 0.2f;
 constexpr double arrowFadeMs = 200;
-constexpr double overlayFadeMs = 100;
 constexpr float arrowOffset = 52;   // from the icon's centre to its arrow's
 constexpr float captionOffset = 44; // from the icon's centre up to its caption
 constexpr engine::Color gold{243, 246, 70, 255};
@@ -74,6 +73,9 @@ const ShopScene::Item* ShopScene::item(std::string_view key) const {
     return nullptr;
 }
 
+ShopScene::ShopScene() = default;
+ShopScene::~ShopScene() = default;
+
 ShopScene::Item* ShopScene::findItem(std::string_view key) { return const_cast<Item*>(std::as_const(*this).item(key)); }
 
 std::shared_ptr<engine::Group> ShopScene::create(const std::any&) {
@@ -84,7 +86,8 @@ std::shared_ptr<engine::Group> ShopScene::create(const std::any&) {
 
     group_ = engine::Group::create();
     panels_ = engine::Group::create();
-    overlay_ = engine::Group::create();
+    if (info_) info_->clean();
+    info_ = makeShopInfoLink(look_.shop, panels_);
 
     background_ = shopDrawing::background(*group_, look_.background);
     swipe_ = Swipe::decorate(background_);
@@ -97,10 +100,9 @@ std::shared_ptr<engine::Group> ShopScene::create(const std::any&) {
 
     buildHeader(look_);
     buildItems(look_);
-    buildOverlay();
     registerTargets();
     group_->insert(panels_);
-    group_->insert(overlay_);
+    info_->attachOverlay(*group_);
     entered();
     return group_;
 }
@@ -121,7 +123,7 @@ void ShopScene::buildHeader(const Look& look) {
     button.scaleTextX = button.scaleTextY = 0.6f;
     const std::weak_ptr<ShopScene> weak = weak_from_this();
     button.callback = [weak] {
-        if (const auto self = weak.lock()) self->showOverlay();
+        if (const auto self = weak.lock(); self && self->info_) self->info_->showOverlay();
     };
     nextEnemies_ = VELMAR.gameButton.withBmpFont(button);
     nextEnemies_->x = left + 50;
@@ -149,18 +151,6 @@ void ShopScene::buildItems(const Look& look) {
         }
         items_.push_back(std::move(item));
     }
-}
-
-void ShopScene::buildOverlay() {
-    overlay_->alpha = 0;
-    auto catcher = engine::Rectangle::create(static_cast<float>(VELMAR.width), static_cast<float>(VELMAR.height));
-    catcher->setReferencePoint(engine::ReferencePoint::TopLeft);
-    catcher->x = static_cast<float>(VELMAR.x);
-    catcher->y = static_cast<float>(VELMAR.y);
-    catcher->setFillColor(0, 0, 0, 0);
-    overlayCatcher_ = catcher;
-    overlay_->insert(catcher);
-    if (auto content = shopPanels().showMonstery()) overlay_->insert(content);
 }
 
 void ShopScene::registerTargets() {
@@ -233,16 +223,14 @@ void ShopScene::arrowTapped(Item& item) {
 void ShopScene::showSkillInfo(bool noGold, std::string_view key, bool forced) {
     const auto text = panelText(key, noGold);
     ShopPanelRequest request;
-    request.shop = look_.shop;
     request.kind = std::string(key);
     request.forced = forced;
     request.max = text.max;
     request.price = text.price;
     request.text = text.text;
-    request.layer = panels_;
     request.top = look_.panelTop;
     request.rightInset = look_.panelInset;
-    shopPanels().showSkillInfo(request);
+    if (info_) info_->showSkillInfo(request);
 }
 
 void ShopScene::fadeArrow(Item& item) {
@@ -255,29 +243,6 @@ void ShopScene::fadeArrow(Item& item) {
 
 void ShopScene::updateGold() {
     if (gold_) gold_->setText(std::to_string(stats.money));
-}
-
-void ShopScene::showOverlay() {
-    auto* touch = mediaPlatform().touch;
-    if (!overlay_ || !touch || touch->isRegistered(*overlayCatcher_)) return;
-    TransitionParams in;
-    in.time = overlayFadeMs;
-    in.alpha = 1;
-    tnt.newTransition(overlay_, in, std::string("showMonstery"));
-    const std::weak_ptr<ShopScene> weak = weak_from_this();
-    touch->registerTouch(overlayCatcher_, [weak](const engine::TouchEvent& event) {
-        const auto self = weak.lock();
-        if (self && event.phase == engine::TouchPhase::Ended) self->hideOverlay();
-        return true;
-    });
-}
-
-void ShopScene::hideOverlay() {
-    if (auto* touch = mediaPlatform().touch) touch->unregisterTouch(*overlayCatcher_);
-    TransitionParams out;
-    out.time = overlayFadeMs;
-    out.alpha = 0;
-    tnt.newTransition(overlay_, out, std::string("hideMonstery"));
 }
 
 void ShopScene::displayStory(const ConversationPtr& conversation) {
@@ -304,7 +269,7 @@ void ShopScene::displayStory(const ConversationPtr& conversation) {
 }
 
 void ShopScene::clean() {
-    shopPanels().removeInfoAtOnce();
+    if (info_) info_->clean();
     if (game) {
         if (game->spellInfoTransition) {
             game->spellInfoTransition->cancel();
@@ -318,7 +283,6 @@ void ShopScene::clean() {
             touch->unregisterTouch(*item.icon);
             if (item.arrow) touch->unregisterTouch(*item.arrow);
         }
-        if (overlayCatcher_) touch->unregisterTouch(*overlayCatcher_);
     }
     if (swipe_) swipe_->undecorate();
     conversationShown_ = false;

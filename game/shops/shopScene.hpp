@@ -27,6 +27,7 @@ class Text;
 namespace velmar {
 
 struct GameButton;
+class ShopInfoLink;
 class Swipe;
 
 class ShopScene : public engine::Scene, public std::enable_shared_from_this<ShopScene> {
@@ -39,6 +40,9 @@ public:
         bool isChosen = false;
     };
 
+    ShopScene();
+    ~ShopScene() override;
+
     std::shared_ptr<engine::Group> create(const std::any& params) override;
     void clean() override;
 
@@ -48,7 +52,6 @@ public:
     const std::shared_ptr<Swipe>& swipe() const { return swipe_; }
     const std::shared_ptr<engine::Text>& goldText() const { return gold_; }
     const std::shared_ptr<GameButton>& nextEnemiesButton() const { return nextEnemies_; }
-    const std::shared_ptr<engine::Group>& overlay() const { return overlay_; }
     const std::shared_ptr<engine::Group>& panelLayer() const { return panels_; }
     bool conversationShown() const { return conversationShown_; }
 
@@ -95,18 +98,14 @@ protected:
 private:
     void buildHeader(const Look& look);
     void buildItems(const Look& look);
-    void buildOverlay();
     void registerTargets();
     bool targetTouch(std::size_t target, const engine::TouchEvent& event);
     void iconTapped(Item& item);
     void arrowTapped(Item& item);
-    void showOverlay();
-    void hideOverlay();
 
     std::shared_ptr<engine::Group> group_;
     std::shared_ptr<engine::Group> panels_;
-    std::shared_ptr<engine::Group> overlay_;
-    std::shared_ptr<engine::DisplayObject> overlayCatcher_;
+    std::unique_ptr<ShopInfoLink> info_;
     std::shared_ptr<engine::Image> background_;
     std::shared_ptr<Swipe> swipe_;
     std::shared_ptr<engine::Text> gold_;

@@ -25,7 +25,7 @@ protected:
         // No tutorial pending unless a test asks for one.
         game->tutorialShopChoose = game->tutorialArmory = game->tutorialMagicShop = false;
         resetShopTutorial();
-        resetShopPanels();
+        resetShopInfoLinks();
         shopMusic.reset();
         registerShopScenes(harness.runtime().scenes());
         lines.clear();
@@ -38,7 +38,7 @@ protected:
             std::filesystem::remove(storageFile(), ignored);
         }
         shopMusic.reset();
-        resetShopPanels();
+        resetShopInfoLinks();
         hud.reset();
         BattleFixture::TearDown();
     }

@@ -62,11 +62,27 @@ protected:
         }
     }
 
+    // The stand-in link, telling the test every panel request.
+    class RecordingLink : public ShopInfoLink {
+    public:
+        explicit RecordingLink(std::vector<ShopPanelRequest>& requests) : requests_(requests) {}
+        void showSkillInfo(const ShopPanelRequest& request) override { requests_.push_back(request); }
+        void attachOverlay(engine::Group& scene) override { standIn_->attachOverlay(scene); }
+        void showOverlay() override { standIn_->showOverlay(); }
+        void clean() override { standIn_->clean(); }
+
+    private:
+        std::vector<ShopPanelRequest>& requests_;
+        std::unique_ptr<ShopInfoLink> standIn_ = standInShopInfoLink();
+    };
+
     std::vector<ShopPanelRequest> panelRequests;
+    std::vector<std::string> linkedShops;
     void recordPanels() {
-        ShopPanels panels;
-        panels.showSkillInfo = [this](const ShopPanelRequest& request) { panelRequests.push_back(request); };
-        installShopPanels(std::move(panels));
+        installShopInfoLinks([this](const std::string& shop, std::shared_ptr<engine::Group>) {
+            linkedShops.push_back(shop);
+            return std::make_unique<RecordingLink>(panelRequests);
+        });
     }
 };
 
@@ -302,6 +318,24 @@ TEST_F(ShopScenes, RepairPopupMendsTheFenceAndClosesThePanel) {
     EXPECT_FALSE(panelRequests.back().forced); // the unforced request closes the defence panel
 }
 
+TEST_F(ShopScenes, NextEnemiesOverlaySwallowsTouchesUntilTapped) {
+    newGame();
+    stats.money = 1000;
+    enter("armoryShopScene");
+    auto shop = current<ShopScene>();
+    press(shop->nextEnemiesButton());
+    harness.stepMs(150);
+    const auto overlay = harness.find("nextEnemiesOverlay");
+    ASSERT_TRUE(overlay);
+    EXPECT_FLOAT_EQ(overlay->alpha, 1.0f);
+    tapArrow(*shop, "strength"); // taken by the overlay, which fades out
+    EXPECT_FALSE(shop->item("strength")->isChosen);
+    harness.stepMs(150);
+    EXPECT_FLOAT_EQ(overlay->alpha, 0.0f);
+    tapArrow(*shop, "strength");
+    EXPECT_TRUE(shop->item("strength")->isChosen);
+}
+
 // ---- the magic shop ----
 
 TEST_F(ShopScenes, MagicShopDimsTheHeldElementAndFadesBothOnTheTopPurchase) {
@@ -327,6 +361,7 @@ TEST_F(ShopScenes, MagicShopDimsTheHeldElementAndFadesBothOnTheTopPurchase) {
     tapIcon(*shop, "ice");
     EXPECT_EQ(panelRequests.back().text, "Only one element may reach level 8");
     EXPECT_EQ(panelRequests.back().price, 0);
+    EXPECT_EQ(linkedShops.back(), "magic");
     EXPECT_EQ(panelRequests.back().top, 75);
     EXPECT_EQ(panelRequests.back().rightInset, 192);
 }
