@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-dejavu-core fonts-dejavu-extra fonts-junicode fontconfig
   python3 openssl
+  hunspell hunspell-pl hunspell-en-gb
 )
 missing=()
 for p in "${packages[@]}"; do

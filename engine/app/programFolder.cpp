@@ -1,5 +1,7 @@
 #include "engine/app/programFolder.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <SDL.h>
 
 #include <memory>
@@ -11,7 +13,7 @@ std::filesystem::path executableFolder() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec && !self.empty()) return self.parent_path();
-    const std::unique_ptr<char, void (*)(void*)> base(SDL_GetBasePath(), SDL_free);
+    const Handle<char, SDL_free> base(SDL_GetBasePath());
     if (!base) return {};
     return std::filesystem::path(base.get()).parent_path(); // the text ends in a separator
 }

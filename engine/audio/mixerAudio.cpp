@@ -1,5 +1,7 @@
 #include "engine/audio/mixerAudio.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -11,15 +13,9 @@ namespace engine::audio {
 
 namespace {
 
-struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-struct MusicFree {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
-};
 
-using UniqueChunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
-using UniqueMusic = std::unique_ptr<Mix_Music, MusicFree>;
+using UniqueChunk = Handle<Mix_Chunk, Mix_FreeChunk>;
+using UniqueMusic = Handle<Mix_Music, Mix_FreeMusic>;
 
 class MixerSound final : public Sound {
 public:
@@ -128,7 +124,7 @@ bool MixerAudio::startStream(int index, Stream& stream, const PlayOptions& optio
     auto& mixerStream = static_cast<MixerStream&>(stream);
     std::shared_ptr<Mix_Chunk> decoded = mixerStream.decoded.lock();
     if (!decoded) {
-        decoded.reset(Mix_LoadWAV(stream.file().string().c_str()), ChunkFree{});
+        decoded.reset(Mix_LoadWAV(stream.file().string().c_str()), ReleaseWith<Mix_FreeChunk>{});
         if (!decoded) {
             error = Mix_GetError();
             return false;

@@ -2,6 +2,8 @@
 // A picture in memory: an RGBA SDL surface plus how many pixels make one content unit.
 // Renderers turn bitmaps into textures lazily and remember the texture in the bitmap's slot.
 
+#include "engine/support/handle.hpp"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -9,10 +11,7 @@
 
 namespace engine {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using UniqueSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using UniqueSurface = Handle<SDL_Surface, SDL_FreeSurface>;
 
 // An empty RGBA32 surface (transparent), or nullptr when SDL cannot make it.
 UniqueSurface makeRgbaSurface(int width, int height);

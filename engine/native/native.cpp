@@ -1,5 +1,7 @@
 #include "engine/native/native.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,12 +11,6 @@ namespace engine::native {
 
 namespace {
 
-struct HapticClose {
-    void operator()(SDL_Haptic* haptic) const { SDL_HapticClose(haptic); }
-};
-struct CursorFree {
-    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
-};
 
 std::string lowerAscii(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,8 +42,8 @@ bool isWebLink(const std::string& url) {
 // The SDL resources opened on demand when useDevices is on.
 struct NativeServices::Devices {
     bool hapticTried = false;
-    std::unique_ptr<SDL_Haptic, HapticClose> haptic;
-    std::unique_ptr<SDL_Cursor, CursorFree> waitCursor;
+    Handle<SDL_Haptic, SDL_HapticClose> haptic;
+    Handle<SDL_Cursor, SDL_FreeCursor> waitCursor;
 
     ~Devices() {
         if (haptic) {
@@ -141,7 +137,7 @@ std::string NativeServices::platformName() const { return SDL_GetPlatform(); }
 std::string NativeServices::deviceLanguage() const {
     if (settings_.language && !settings_.language->empty()) return lowerAscii(*settings_.language);
     std::string language;
-    const std::unique_ptr<SDL_Locale, decltype(&SDL_free)> locales(SDL_GetPreferredLocales(), &SDL_free);
+    const Handle<SDL_Locale, SDL_free> locales(SDL_GetPreferredLocales());
     if (locales && locales.get()[0].language) language = lowerAscii(locales.get()[0].language);
     const bool isCode = (language.size() == 2 || language.size() == 3) &&
                         std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; });

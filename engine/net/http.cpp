@@ -1,5 +1,7 @@
 #include "engine/net/http.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <curl/curl.h>
 
 #include <map>
@@ -12,14 +14,8 @@ namespace engine::net {
 
 namespace {
 
-struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
-using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using EasyHandle = Handle<CURL, curl_easy_cleanup>;
+using MultiHandle = Handle<CURLM, curl_multi_cleanup>;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -46,7 +42,7 @@ void percentEncode(std::string& out, const std::string& text) {
 
 // What a request is allowed to reach: https anywhere, plain http only to 127.0.0.1 when allowed.
 bool addressAllowed(const std::string& url, bool allowLoopbackHttp) {
-    const std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), &curl_url_cleanup);
+    const Handle<CURLU, curl_url_cleanup> parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
     const auto part = [&](CURLUPart which) {
         char* text = nullptr;

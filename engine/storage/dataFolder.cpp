@@ -1,6 +1,7 @@
 #include "engine/storage/dataFolder.hpp"
 
 #include "engine/storage/storageLog.hpp"
+#include "engine/support/handle.hpp"
 
 #include <SDL.h>
 
@@ -11,8 +12,7 @@ namespace engine::storage {
 std::filesystem::path userDataFolder(const std::string& organisation, const std::string& application,
                                      const std::optional<std::filesystem::path>& dataDir) {
     if (dataDir && !dataDir->empty()) return *dataDir;
-    const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath(organisation.c_str(), application.c_str()),
-                                                          &SDL_free);
+    const Handle<char, SDL_free> pref(SDL_GetPrefPath(organisation.c_str(), application.c_str()));
     if (pref) return std::filesystem::path(pref.get());
     storageLog.error("No user data folder ({}); using the working folder", SDL_GetError());
     return std::filesystem::current_path();

@@ -1,6 +1,8 @@
 #pragma once
 // Thin RAII wrappers over the SQLite C API. Values always travel as bound parameters.
 
+#include "engine/support/handle.hpp"
+
 #include <sqlite3.h>
 
 #include <memory>
@@ -8,13 +10,6 @@
 #include <string_view>
 
 namespace engine::storage::sql {
-
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 class Statement;
 
@@ -34,7 +29,7 @@ public:
     const std::string& openError() const { return openError_; }
 
 private:
-    std::unique_ptr<sqlite3, ConnectionCloser> db_;
+    Handle<sqlite3, sqlite3_close_v2> db_;
     std::string openError_;
 };
 
@@ -62,7 +57,7 @@ public:
     std::string columnText(int column) const;
 
 private:
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement_;
+    Handle<sqlite3_stmt, sqlite3_finalize> statement_;
 };
 
 // Resets a statement when the scope ends, so that it never holds a read lock or stale bindings.

@@ -1,5 +1,7 @@
 #include "engine/testing/harness.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -78,7 +80,7 @@ void collect(const std::shared_ptr<DisplayObject>& object, std::string_view name
 std::string typeName(const DisplayObject& object) {
     const char* raw = typeid(object).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    Handle<char, std::free> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status));
     std::string name = status == 0 && demangled ? demangled.get() : raw;
     if (name.rfind("engine::", 0) == 0) name.erase(0, 8);
     return name;

@@ -1,5 +1,7 @@
 #include "tools/assetgen/audioEncode.hpp"
 
+#include "engine/support/handle.hpp"
+
 #include <lame/lame.h>
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -144,14 +146,9 @@ bool writeOgg(const AudioBuffer& buffer, const std::filesystem::path& path, std:
     return true;
 }
 
-namespace {
-struct LameDeleter {
-    void operator()(lame_global_flags* g) const { lame_close(g); }
-};
-}  // namespace
 
 bool writeMp3(const AudioBuffer& buffer, const std::filesystem::path& path) {
-    std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
+    engine::Handle<lame_global_flags, lame_close> lame(lame_init());
     if (!lame) return false;
     lame_set_in_samplerate(lame.get(), buffer.sampleRate);
     lame_set_out_samplerate(lame.get(), buffer.sampleRate);

@@ -199,19 +199,13 @@ bool writePng(cairo_surface_t* surface, const std::filesystem::path& path) {
     return true;
 }
 
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
-
 bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& path, int quality) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    engine::Handle<std::FILE, std::fclose> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         std::cerr << "assetgen: cannot write " << path << "\n";
         return false;

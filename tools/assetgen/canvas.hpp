@@ -1,6 +1,8 @@
 // Drawing helpers over Cairo: owned surfaces, colours, shapes, deterministic noise and image writers.
 #pragma once
 
+#include "engine/support/handle.hpp"
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -11,14 +13,8 @@
 
 namespace assetgen {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+using Surface = engine::Handle<cairo_surface_t, cairo_surface_destroy>;
+using Context = engine::Handle<cairo_t, cairo_destroy>;
 
 Surface newSurface(int width, int height);
 Context newContext(const Surface& surface);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -188,31 +189,65 @@ std::vector<Job> allJobs(const std::filesystem::path& dataDir) {
                         }});
     }
     for (const auto name : MUSIC_STREAMS) {
-        const std::string n(name);
-        jobs.push_back({n + "_music.mp3", 20, [n](const std::filesystem::path& dir) {
-                            return writeMp3(composeMusic(n), dir / (n + "_music.mp3"));
-                        }});
+        const std::string file = std::string(name) + "_music.mp3";
+        auto render = std::make_shared<MusicRender>(std::string(name));
+        // Above every picture, the longest piece first: its voices, mix and encoding are the longest chain.
+        Job job{file, 20 + render->seconds() / 10, [render, file](const std::filesystem::path& dir) {
+                    return writeMp3(render->mix(), dir / file);
+                }, {}};
+        for (size_t k = 0; k < render->voices(); ++k) job.parts.push_back([render, k] { render->renderVoice(k); });
+        jobs.push_back(std::move(job));
     }
     return jobs;
 }
 
 std::vector<std::string> runJobs(std::vector<Job> jobs, const std::filesystem::path& dir, unsigned threads) {
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
+    // The work in starting order: each job's parts, or the job itself when it has none.
+    struct Item {
+        size_t job;
+        size_t part;  // NO_PART: the job's run
+    };
+    constexpr size_t NO_PART = static_cast<size_t>(-1);
+    std::vector<Item> items;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        if (jobs[j].parts.empty()) items.push_back({j, NO_PART});
+        for (size_t k = 0; k < jobs[j].parts.size(); ++k) items.push_back({j, k});
+    }
+    std::vector<std::atomic<size_t>> partsLeft(jobs.size());
+    std::vector<std::atomic<bool>> partFailed(jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j) partsLeft[j] = jobs[j].parts.size();
+
     std::atomic<size_t> next{0};
     std::mutex failedMutex;
     std::vector<std::string> failed;
+    auto report = [&](const std::string& job, const char* what) {
+        if (what) std::cerr << "assetgen: " << job << ": " << what << "\n";
+        std::lock_guard<std::mutex> lock(failedMutex);
+        failed.push_back(job);
+    };
+    auto finish = [&](size_t j) {
+        if (partFailed[j]) return report(jobs[j].name, nullptr);
+        try {
+            if (!jobs[j].run(dir)) report(jobs[j].name, nullptr);
+        } catch (const std::exception& e) {
+            report(jobs[j].name, e.what());
+        }
+    };
     auto worker = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            bool ok = false;
+        for (size_t i = next++; i < items.size(); i = next++) {
+            const Item item = items[i];
+            if (item.part == NO_PART) {
+                finish(item.job);
+                continue;
+            }
             try {
-                ok = jobs[i].run(dir);
+                jobs[item.job].parts[item.part]();
             } catch (const std::exception& e) {
-                std::cerr << "assetgen: " << jobs[i].name << ": " << e.what() << "\n";
+                std::cerr << "assetgen: " << jobs[item.job].name << ": " << e.what() << "\n";
+                partFailed[item.job] = true;
             }
-            if (!ok) {
-                std::lock_guard<std::mutex> lock(failedMutex);
-                failed.push_back(jobs[i].name);
-            }
+            if (--partsLeft[item.job] == 0) finish(item.job);
         }
     };
     std::vector<std::thread> pool;

@@ -4,6 +4,7 @@
 #include "tools/assetgen/contactSheet.hpp"
 #include "tools/assetgen/jobs.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,17 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
+
+// The CPUs this process may run on (a CPU set limits it below the machine's count).
+unsigned usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 int usage() {
     std::cerr << "usage: assetgen [--only NAME,NAME...] [--contact-sheet PAGEDIR [--contact-scale S]] OUTDIR\n";
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
         }
     }
     const auto start = std::chrono::steady_clock::now();
-    const auto failed = assetgen::runJobs(std::move(jobs), outDir, std::thread::hardware_concurrency());
+    const auto failed = assetgen::runJobs(std::move(jobs), outDir, usableCpus());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!failed.empty()) {
         for (const auto& name : failed) std::cerr << "assetgen: failed: " << name << "\n";

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <optional>
+#include <vector>
 
 namespace assetgen {
 
@@ -73,7 +77,10 @@ int degreeToMidi(const PieceStyle& s, int degree) {
     return s.root + octave * 12 + s.mode[static_cast<size_t>(d)];
 }
 
-void leadNote(Track& t, const PieceStyle& s, double start, double length, double midi, double amp, Noise& breath) {
+std::uint32_t breathSeed(Noise& rng) { return static_cast<std::uint32_t>((rng.white() + 1) * 100000); }
+
+void leadNote(Track& t, const PieceStyle& s, double start, double length, double midi, double amp,
+              std::uint32_t breath) {
     ToneParams p;
     p.start = start;
     p.length = length * 0.92;
@@ -122,7 +129,7 @@ void leadNote(Track& t, const PieceStyle& s, double start, double length, double
     n.q = 2;
     n.amp = amp * 0.12;
     n.decay = 0.03;
-    n.seed = static_cast<std::uint32_t>((breath.white() + 1) * 100000);
+    n.seed = breath;
     noise(t, n);
 }
 
@@ -185,10 +192,16 @@ std::vector<Note> composePhrase(const PieceStyle& s, const std::vector<int>& cho
     return notes;
 }
 
-void drumPattern(Track& t, const PieceStyle& s, double barStart, double beatLen, int bar, Noise& rng) {
+void drumPattern(std::vector<std::function<void(Track&)>>& voice, const PieceStyle& s, double barStart,
+                 double beatLen, int bar, Noise& rng) {
     const auto seed = [&] { return static_cast<std::uint32_t>((rng.white() + 1) * 1e6); };
-    auto low = [&](double beat, double amp) { drum(t, barStart + beat * beatLen, 70, amp, 0.09, seed()); };
-    auto mid = [&](double beat, double amp) { drum(t, barStart + beat * beatLen, 140, amp, 0.05, seed()); };
+    auto hit = [&](double beat, double freq, double amp, double decay) {
+        voice.push_back([start = barStart + beat * beatLen, freq, amp, decay, seed = seed()](Track& t) {
+            drum(t, start, freq, amp, decay, seed);
+        });
+    };
+    auto low = [&](double beat, double amp) { hit(beat, 70, amp, 0.09); };
+    auto mid = [&](double beat, double amp) { hit(beat, 140, amp, 0.05); };
     auto jingle = [&](double beat, double amp) {
         NoiseParams n;
         n.start = barStart + beat * beatLen;
@@ -199,7 +212,7 @@ void drumPattern(Track& t, const PieceStyle& s, double barStart, double beatLen,
         n.amp = amp;
         n.decay = 0.04;
         n.seed = seed();
-        noise(t, n);
+        voice.push_back([n](Track& t) { noise(t, n); });
     };
     switch (s.beat) {
         case Beat::Dance:  // 3/4: low on one, taps after
@@ -245,104 +258,162 @@ void drumPattern(Track& t, const PieceStyle& s, double barStart, double beatLen,
     }
 }
 
+// Every note sounds this much after its place in the bar, so that the loop point falls in the sound of the
+// piece's end rather than on the very first sample of its first notes.
+constexpr double LEAD_IN = 0.02;
+
+// The calls that draw one voice, planned in order (so that every random draw happens as when played
+// straight through) and rendered later, each voice on its own thread.
+using Voice = std::vector<std::function<void(Track&)>>;
+
+Voice leadVoice(const PieceStyle& s, int phrases, double beatLen, double barLen, Random& rng, Noise& noiseRng) {
+    const auto phraseA = composePhrase(s, s.chords, rng, true);
+    const auto phraseA2 = composePhrase(s, s.chords, rng, true);
+    const auto phraseB = composePhrase(s, s.chordsB, rng, true);
+    Voice voice;
+    for (int p = 0; p < phrases; ++p) {
+        const int form = p % 4;
+        const auto& phrase = form == 2 ? phraseB : (form == 1 ? phraseA2 : phraseA);
+        // The first phrase of each round is played an octave lower and softer, as an introduction.
+        const bool quiet = p == 0;
+        const double phraseStart = LEAD_IN + p * 8 * barLen;
+        for (const auto& n : phrase) {
+            const double midi = degreeToMidi(s, n.degree) + s.leadOctave - (quiet ? 12 : 0);
+            const std::uint32_t breath = breathSeed(noiseRng);
+            voice.push_back([&s, start = phraseStart + n.beat * beatLen, length = n.length * beatLen, midi,
+                             amp = quiet ? 0.3 : 0.45, breath](Track& t) {
+                leadNote(t, s, start, length, midi, amp, breath);
+            });
+        }
+    }
+    return voice;
+}
+
+Voice accompanimentVoice(const PieceStyle& s, int bars, double beatLen, double barLen) {
+    Voice voice;
+    for (int bar = 0; bar < bars; ++bar) {
+        const int p = bar / 8, form = p % 4;
+        const auto& chords = form == 2 ? s.chordsB : s.chords;
+        const int chord = chords[static_cast<size_t>(bar % 8)];
+        const double t0 = LEAD_IN + bar * barLen;
+        // Bass on the first beat (and the middle one in 4/4), a plucked lute arpeggio over the beats.
+        PluckParams bass{t0, midiToHz(degreeToMidi(s, chord) - 12), barLen * 0.9, 0.5, 0.4, 0.998,
+                         s.seed + static_cast<std::uint32_t>(bar)};
+        voice.push_back([bass](Track& t) { pluck(t, bass); });
+        if (s.beatsPerBar == 4) {
+            bass.start = t0 + 2 * beatLen;
+            bass.freq = midiToHz(degreeToMidi(s, chord + 4) - 12);
+            bass.amp = 0.35;
+            voice.push_back([bass](Track& t) { pluck(t, bass); });
+        }
+        const int arp[] = {0, 2, 4, 7, 4, 2, 0, 4};
+        const int steps = s.beatsPerBar * 2;
+        for (int k = 0; k < steps; ++k) {
+            const PluckParams lute{t0 + k * beatLen / 2, midiToHz(degreeToMidi(s, chord + arp[k % 8])), 0.8,
+                                   k % 2 ? 0.16 : 0.22, 0.7, 0.994,
+                                   s.seed * 7 + static_cast<std::uint32_t>(bar * 16 + k)};
+            voice.push_back([lute](Track& t) { pluck(t, lute); });
+        }
+    }
+    return voice;
+}
+
+// A bagpipe-like drone on the tonic and fifth, breathing slowly.
+Voice droneVoice(const PieceStyle& s, double length, double barLen) {
+    Voice voice;
+    for (const int interval : {-12, -5}) {
+        voice.push_back([&s, interval, length, barLen](Track& t) {
+            const int rate = t.rate();
+            // A whole number of cycles per loop, so that the wave joins itself at the loop point.
+            const double f = std::round(midiToHz(s.root + interval) * length) / length;
+            double phase = 0;
+            OnePole lp;
+            lp.setLowpass(900, rate);
+            SineRotor breathing(TAU / (barLen * 4 * rate));
+            // One loop and a little more, the start left out: the filter has settled by the time its samples
+            // count, and those past the loop's end stand in for the first ones.
+            const size_t n = static_cast<size_t>(std::lround(length * rate)), settle = static_cast<size_t>(rate / 10);
+            for (size_t i = 0; i < n + settle; ++i) {
+                phase += f / rate;
+                const double swell = 0.75 + 0.25 * breathing.next();
+                const double v = 0.07 * swell * lp.lowpass(oscillator(Wave::Saw, phase));
+                if (i >= settle) t.add(i % n, v);
+            }
+        });
+    }
+    return voice;
+}
+
+Voice drumVoice(const PieceStyle& s, int bars, double beatLen, double barLen, Noise& noiseRng) {
+    Voice voice;
+    for (int bar = 0; bar < bars; ++bar) drumPattern(voice, s, LEAD_IN + bar * barLen, beatLen, bar, noiseRng);
+    return voice;
+}
+
+struct Part {
+    Voice voice;
+    double pan, gain, send;
+    std::optional<Track> track;  // made when the voice is rendered
+};
+
 }  // namespace
 
-AudioBuffer composeMusic(const std::string& name) {
-    const PieceStyle s = styleOf(name);
+struct MusicRender::Piece {
+    PieceStyle style;
+    double length = 0, tail = 3.0;
+    std::vector<Part> parts;
+};
+
+MusicRender::MusicRender(const std::string& name) : piece_(std::make_unique<Piece>()) {
+    Piece& p = *piece_;
+    p.style = styleOf(name);
+    const PieceStyle& s = p.style;
     const double beatLen = 60.0 / s.bpm;
     const double barLen = beatLen * s.beatsPerBar;
     // Whole 8-bar phrases, the form A A B A repeated until the piece lasts at least a minute.
     int phrases = 4;
     while (phrases * 8 * barLen < MUSIC_MIN_SECONDS + 1) phrases += 4;
     const int bars = phrases * 8;
-    const double length = bars * barLen;
-    const double tail = 3.0;
-    const int rate = MUSIC_RATE;
+    p.length = bars * barLen;
 
     Random rng(s.seed);
     Noise noiseRng(s.seed + 1);
-    const auto phraseA = composePhrase(s, s.chords, rng, true);
-    const auto phraseA2 = composePhrase(s, s.chords, rng, true);
-    const auto phraseB = composePhrase(s, s.chordsB, rng, true);
+    p.parts.push_back({leadVoice(s, phrases, beatLen, barLen, rng, noiseRng), 0.15, 1.0, 0.35, {}});
+    p.parts.push_back({accompanimentVoice(s, bars, beatLen, barLen), -0.3, 0.8, 0.25, {}});
+    if (s.drone) p.parts.push_back({droneVoice(s, p.length, barLen), 0.0, 1.0, 0.2, {}});
+    p.parts.push_back({drumVoice(s, bars, beatLen, barLen, noiseRng), 0.05, 0.7, 0.15, {}});
+}
 
-    Stereo mix(rate, length + tail);
+MusicRender::~MusicRender() = default;
+
+size_t MusicRender::voices() const { return piece_->parts.size(); }
+
+double MusicRender::seconds() const { return piece_->length; }
+
+void MusicRender::renderVoice(size_t k) {
+    Part& part = piece_->parts.at(k);
+    part.track.emplace(MUSIC_RATE, piece_->length + piece_->tail);
+    for (const auto& draw : part.voice) draw(*part.track);
+}
+
+AudioBuffer MusicRender::mix() {
+    const int rate = MUSIC_RATE;
+    Piece& p = *piece_;
+    Stereo mix(rate, p.length + p.tail);
     std::vector<float> send(mix.left.size(), 0.0f);
-    {
-        Track lead(rate, length + tail);
-        for (int p = 0; p < phrases; ++p) {
-            const int form = p % 4;
-            const auto& phrase = form == 2 ? phraseB : (form == 1 ? phraseA2 : phraseA);
-            // The first phrase of each round is played an octave lower and softer, as an introduction.
-            const bool quiet = p == 0;
-            const double phraseStart = p * 8 * barLen;
-            for (const auto& n : phrase) {
-                const double midi = degreeToMidi(s, n.degree) + s.leadOctave - (quiet ? 12 : 0);
-                leadNote(lead, s, phraseStart + n.beat * beatLen, n.length * beatLen, midi, quiet ? 0.3 : 0.45,
-                         noiseRng);
-            }
-        }
-        mixInto(mix, lead, 0.15, 1.0, send, 0.35);
+    for (auto& part : p.parts) {
+        if (!part.track) renderVoice(static_cast<size_t>(&part - p.parts.data()));
+        mixInto(mix, *part.track, part.pan, part.gain, send, part.send);
+        part.track.reset();
     }
-    {
-        Track accomp(rate, length + tail);
-        for (int bar = 0; bar < bars; ++bar) {
-            const int p = bar / 8, form = p % 4;
-            const auto& chords = form == 2 ? s.chordsB : s.chords;
-            const int chord = chords[static_cast<size_t>(bar % 8)];
-            const double t0 = bar * barLen;
-            // Bass on the first beat (and the middle one in 4/4), a plucked lute arpeggio over the beats.
-            PluckParams bass{t0, midiToHz(degreeToMidi(s, chord) - 12), barLen * 0.9, 0.5, 0.4, 0.998,
-                             s.seed + static_cast<std::uint32_t>(bar)};
-            pluck(accomp, bass);
-            if (s.beatsPerBar == 4) {
-                bass.start = t0 + 2 * beatLen;
-                bass.freq = midiToHz(degreeToMidi(s, chord + 4) - 12);
-                bass.amp = 0.35;
-                pluck(accomp, bass);
-            }
-            const int arp[] = {0, 2, 4, 7, 4, 2, 0, 4};
-            const int steps = s.beatsPerBar * 2;
-            for (int k = 0; k < steps; ++k) {
-                PluckParams lute{t0 + k * beatLen / 2, midiToHz(degreeToMidi(s, chord + arp[k % 8])), 0.8,
-                                 k % 2 ? 0.16 : 0.22, 0.7, 0.994, s.seed * 7 + static_cast<std::uint32_t>(bar * 16 + k)};
-                pluck(accomp, lute);
-            }
-        }
-        mixInto(mix, accomp, -0.3, 0.8, send, 0.25);
-    }
-    if (s.drone) {
-        Track drone(rate, length + tail);
-        // A bagpipe-like drone on the tonic and fifth, breathing slowly.
-        for (const int interval : {-12, -5}) {
-            // A whole number of cycles per loop, so that the wave joins itself at the loop point.
-            const double f = std::round(midiToHz(s.root + interval) * length) / length;
-            double phase = 0;
-            OnePole lp;
-            lp.setLowpass(900, rate);
-            for (size_t i = 0; i < static_cast<size_t>(length * rate); ++i) {
-                const double time = static_cast<double>(i) / rate;
-                phase += f / rate;
-                const double swell = 0.75 + 0.25 * std::sin(TAU * time / (barLen * 4));
-                drone.add(i, 0.07 * swell * lp.lowpass(oscillator(Wave::Saw, phase)));
-            }
-        }
-        mixInto(mix, drone, 0.0, 1.0, send, 0.2);
-    }
-    {
-        Track drums(rate, length + tail);
-        for (int bar = 0; bar < bars; ++bar) drumPattern(drums, s, bar * barLen, beatLen, bar, noiseRng);
-        mixInto(mix, drums, 0.05, 0.7, send, 0.15);
-    }
-    {
-        Reverb left(rate, 0.82, 0.3, 1), right(rate, 0.83, 0.3, 2);
-        for (size_t i = 0; i < send.size(); ++i) {
-            mix.left.add(i, 0.6 * left.process(send[i]));
-            mix.right.add(i, 0.6 * right.process(send[i]));
-        }
+    Reverb left(rate, 0.82, 0.3, 1), right(rate, 0.83, 0.3, 2);
+    for (size_t i = 0; i < send.size(); ++i) {
+        mix.left.add(i, 0.6 * left.process(send[i]));
+        mix.right.add(i, 0.6 * right.process(send[i]));
     }
 
     // Fold the tail past the end back onto the start, so that the loop point is seamless.
-    const size_t n = static_cast<size_t>(std::lround(length * rate));
+    const size_t n = static_cast<size_t>(std::lround(p.length * rate));
     AudioBuffer out;
     out.sampleRate = rate;
     out.channels = 2;
@@ -354,6 +425,15 @@ AudioBuffer composeMusic(const std::string& name) {
     }
     normalise(out, 0.85);
     return out;
+}
+
+AudioBuffer composeMusic(const std::string& name) {
+    MusicRender render(name);
+    std::vector<std::future<void>> voices;
+    for (size_t k = 0; k < render.voices(); ++k)
+        voices.push_back(std::async(std::launch::async, [&render, k] { render.renderVoice(k); }));
+    for (auto& v : voices) v.get();
+    return render.mix();
 }
 
 }  // namespace assetgen

@@ -4,6 +4,7 @@
 #include "tools/assetgen/synth.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -13,7 +14,13 @@ using namespace synth;
 
 namespace {
 
-using Recipe = std::function<void(Track&)>;
+// An effect: its length in seconds, what draws it, and its peak after normalising (quieter for an effect
+// whose dense sound would otherwise stand out from its neighbours).
+struct Recipe {
+    double seconds;
+    std::function<void(Track&)> draw;
+    double peak = 0.8;
+};
 using BT = Biquad::Type;
 
 NoiseParams np(double start, double length, BT filter, double freq, double q, double amp, double decay,
@@ -27,6 +34,8 @@ NoiseParams np(double start, double length, BT filter, double freq, double q, do
     p.q = q;
     p.amp = amp;
     p.decay = decay;
+    // Long enough that a noise still sounding at its end fades out rather than stops.
+    p.release = std::clamp(length * 0.3, 0.004, 0.25);
     p.seed = seed;
     return p;
 }
@@ -92,6 +101,74 @@ void growl(Track& t, double start, double length, double pitch, double amp, std:
         const double env = std::min(1.0, time / 0.04) * std::pow(1 - u, 1.3);
         const double v = oscillator(Wave::Saw, phase) + rough * 0.5 * src.white();
         t.add(s + i, amp * env * formant.process(v) * 3);
+    }
+}
+
+// A voiced cry: a source rich in harmonics at a pitch that follows a contour, through three formants that move
+// from one vowel to another, with a little jitter and a rough flutter.
+struct Formants {
+    double f1, f2, f3;
+};
+const Formants VOWEL_A{800, 1200, 2500}, VOWEL_O{500, 900, 2400}, VOWEL_U{350, 700, 2300};
+
+struct VoiceParams {
+    double start = 0, length = 1, amp = 0.5;
+    std::vector<std::pair<double, double>> pitch;  // (share of the length, Hz), joined in log-frequency
+    Formants from = VOWEL_A, to = VOWEL_A;
+    double throat = 1;                             // formant scale: below 1 for a large creature
+    double attack = 0.03, fall = 1;                // level rises over attack, then falls as (1 - u)^fall
+    double flutter = 0;                            // depth of an amplitude flutter every third cycle
+    double vibratoRate = 5, vibratoDepth = 0.2;    // semitones
+    std::uint32_t seed = 1;
+};
+
+double contourAt(const std::vector<std::pair<double, double>>& points, double u) {
+    if (u <= points.front().first) return points.front().second;
+    for (size_t k = 1; k < points.size(); ++k)
+        if (u <= points[k].first) {
+            const auto& [u0, f0] = points[k - 1];
+            const auto& [u1, f1] = points[k];
+            return f0 * std::pow(f1 / f0, (u - u0) / std::max(u1 - u0, 1e-9));
+        }
+    return points.back().second;
+}
+
+void voice(Track& t, const VoiceParams& p) {
+    const int rate = t.rate();
+    const size_t s = static_cast<size_t>(p.start * rate), n = static_cast<size_t>(p.length * rate);
+    Biquad formant[3];
+    const double weight[3] = {1.0, 0.7, 0.35};
+    Noise src(p.seed);
+    SineRotor vibrato(TAU * p.vibratoRate / rate);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double time = static_cast<double>(i) / rate;
+        const double u = time / p.length;
+        if (i % 32 == 0) {
+            const double f[3] = {p.from.f1 + (p.to.f1 - p.from.f1) * u, p.from.f2 + (p.to.f2 - p.from.f2) * u,
+                                 p.from.f3 + (p.to.f3 - p.from.f3) * u};
+            for (int k = 0; k < 3; ++k) formant[k].set(BT::Bandpass, f[k] * p.throat, 6, rate);
+        }
+        const double hz = contourAt(p.pitch, u) * std::exp2(p.vibratoDepth / 12 * vibrato.next()) *
+                          (1 + 0.004 * src.white());
+        phase += hz / rate;
+        if (phase >= 3) phase -= 3;
+        // Harmonics up to 4 kHz, falling at 6 dB an octave, by the Chebyshev recurrence.
+        const int harmonics = std::clamp(static_cast<int>(4000 / hz), 1, 48);
+        const double x = TAU * phase, s1 = std::sin(x), twoCos = 2 * std::cos(x);
+        double prev = 0, cur = s1, sum = 0;
+        for (int k = 1; k <= harmonics; ++k) {
+            sum += cur / k;
+            const double next = twoCos * cur - prev;
+            prev = cur;
+            cur = next;
+        }
+        const double rough = 1 - p.flutter * (0.5 + 0.5 * std::sin(x / 3));
+        const double source = sum * rough + 0.05 * src.white();
+        double out = 0;
+        for (int k = 0; k < 3; ++k) out += weight[k] * formant[k].process(source);
+        const double env = std::min(1.0, time / p.attack) * std::pow(std::max(0.0, 1 - u), p.fall);
+        t.add(s + i, p.amp * env * out * 3);
     }
 }
 
@@ -171,8 +248,8 @@ void fanfare(Track& t, double start, const std::vector<double>& notes, double st
     }
 }
 
-const std::map<std::string, std::pair<double, Recipe>>& recipes() {
-    static const std::map<std::string, std::pair<double, Recipe>> table = {
+const std::map<std::string, Recipe>& recipes() {
+    static const std::map<std::string, Recipe> table = {
         {"bow_release", {0.45, [](Track& t) {
              // String twang and the arrow's hiss leaving.
              tone(t, tp(0, 0.25, 190, 150, Wave::Triangle, 0.6, 0.08));
@@ -232,7 +309,16 @@ const std::map<std::string, std::pair<double, Recipe>>& recipes() {
              noise(t, np(0, 0.03, BT::Bandpass, 2500, 2, 0.7, 0.006, 71));
              tone(t, tp(0, 0.06, 900, 600, Wave::Triangle, 0.4, 0.02));
          }}},
-        {"fireball-hit", {0.9, [](Track& t) { explosion(t, 0, 0.85, 0.8, 81); }}},
+        {"fireball-hit", {0.7, [](Track& t) {
+             // A meteor striking the ground: a deep thump, a dull rumble and earth pattering down.
+             drum(t, 0, 50, 1.0, 0.14, 81);
+             noise(t, np(0, 0.5, BT::Lowpass, 700, 0.7, 0.8, 0.1, 82, 150));
+             Noise r(83);
+             for (int i = 0; i < 9; ++i) {
+                 const double s = 0.06 + (r.white() + 1) / 2 * 0.35;
+                 noise(t, np(s, 0.03, BT::Bandpass, 700 + 500 * (r.white() + 1), 3, 0.18, 0.008, 84 + i));
+             }
+         }}},
         {"missile_hit", {0.6, [](Track& t) {
              // Wet splat of the worm's spit.
              noise(t, np(0, 0.4, BT::Lowpass, 1200, 1.2, 0.8, 0.08, 91, 300));
@@ -241,13 +327,19 @@ const std::map<std::string, std::pair<double, Recipe>>& recipes() {
              for (int i = 0; i < 6; ++i) tone(t, tp(0.05 + i * 0.04, 0.03, 500 + 80 * i, 900, Wave::Sine, 0.15, 0.02));
          }}},
         {"fireball_hit", {0.8, [](Track& t) {
-             explosion(t, 0, 0.7, 0.7, 101);
-             impact(t, 0, 70, 0.6, 102);
+             // The devil's fireball bursting on the fortification: a bright gust of flame, a knock on the
+             // planks and a sizzle as it dies.
+             NoiseParams gust = np(0, 0.45, BT::Bandpass, 700, 1.2, 0.9, 0.12, 101, 2600);
+             gust.attack = 0.012;
+             noise(t, gust);
+             impact(t, 0, 170, 0.45, 102);
+             noise(t, np(0.03, 0.7, BT::Highpass, 4500, 0.7, 0.35, 0.2, 103));
+             crackle(t, 0.02, 0.5, 220, 0.35, 104);
          }}},
         {"toggle", {0.15, [](Track& t) {
              tone(t, tp(0, 0.04, 1200, -1, Wave::Square, 0.3, 0.02));
              tone(t, tp(0.05, 0.05, 1600, -1, Wave::Square, 0.3, 0.03));
-         }}},
+         }, 0.3}},  // its square waves are dense: as loud as "menu_click" and "tap" at this peak
         {"ice_rock_drop", {0.8, [](Track& t) {
              impact(t, 0, 90, 0.8, 111);
              sparkle(t, 0.02, 0.3, 0.45, 112);
@@ -292,9 +384,23 @@ const std::map<std::string, std::pair<double, Recipe>>& recipes() {
              whoosh(t, 0.25, 0.4, 400, 1600, 0.6, 181);
          }}},
         {"dragon_death", {1.8, [](Track& t) {
-             growl(t, 0, 1.3, 120, 0.7, 191, 0.6);
-             whoosh(t, 0.6, 0.8, 1200, 200, 0.4, 192);
-             drum(t, 1.4, 45, 0.9, 0.2, 193);
+             // A shriek that breaks and sinks into a dying groan, the wings' last beat, the body falling.
+             VoiceParams cry;
+             cry.length = 1.35;
+             cry.amp = 0.7;
+             cry.pitch = {{0, 170}, {0.12, 300}, {0.35, 240}, {0.7, 120}, {1, 60}};
+             cry.from = VOWEL_A;
+             cry.to = VOWEL_U;
+             cry.throat = 0.75;
+             cry.attack = 0.04;
+             cry.fall = 0.8;
+             cry.flutter = 0.3;
+             cry.vibratoRate = 6;
+             cry.vibratoDepth = 0.4;
+             cry.seed = 191;
+             voice(t, cry);
+             whoosh(t, 0.6, 0.6, 900, 250, 0.15, 192);
+             drum(t, 1.35, 45, 0.9, 0.2, 193);
          }}},
         {"dark_boss_death", {2.4, [](Track& t) {
              growl(t, 0, 1.6, 60, 0.6, 201, 0.4);
@@ -303,15 +409,25 @@ const std::map<std::string, std::pair<double, Recipe>>& recipes() {
              noise(t, np(0.2, 2.0, BT::Bandpass, 300, 1.0, 0.4, 1.0, 203, 2000));
          }}},
         {"dark_boss_attack", {2.0, [](Track& t) {
-             // The ray: a humming, wavering beam.
-             ToneParams p = tp(0, 1.8, 110, -1, Wave::Saw, 0.3, 0.1, 0.9, 0.2);
-             p.vibratoRate = 9;
-             p.vibratoDepth = 0.6;
-             tone(t, p);
-             p.freq = 165;
-             p.amp = 0.2;
-             tone(t, p);
-             noise(t, np(0, 1.9, BT::Bandpass, 1800, 1.5, 0.25, 3.0, 211));
+             // The ray: the boss's incantation rising over a wavering beam.
+             VoiceParams chant;
+             chant.length = 1.9;
+             chant.amp = 0.6;
+             chant.pitch = {{0, 73}, {0.15, 123}, {0.45, 98}, {0.75, 147}, {1, 65}};
+             chant.from = VOWEL_O;
+             chant.to = VOWEL_A;
+             chant.throat = 0.85;
+             chant.attack = 0.08;
+             chant.fall = 0.5;
+             chant.flutter = 0.1;
+             chant.vibratoDepth = 0.3;
+             chant.seed = 212;
+             voice(t, chant);
+             ToneParams beam = tp(0, 1.8, 110, -1, Wave::Saw, 0.08, 0.1, 0.9, 0.2);
+             beam.vibratoRate = 9;
+             beam.vibratoDepth = 0.6;
+             tone(t, beam);
+             noise(t, np(0, 1.9, BT::Bandpass, 1800, 1.5, 0.05, 3.0, 211));
          }}},
         {"dark_boss_charge", {1.6, [](Track& t) {
              tone(t, tp(0, 1.5, 80, 640, Wave::Saw, 0.3, 1.4, 0.9, 0.1));
@@ -480,16 +596,33 @@ const std::map<std::string, std::pair<double, Recipe>>& recipes() {
     return table;
 }
 
+// Cuts what follows the last sample within 66 dB of the peak (keeping 5 ms, faded), so that a finished
+// effect does not hold its mixer channel through silence; a click keeps 60 ms in all.
+void trimSilentTail(Track& t) {
+    auto& s = t.data();
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const float floor = peak * 0.0005f;
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::fabs(s[i]) >= floor) last = i;
+    const size_t margin = static_cast<size_t>(0.005 * t.rate());
+    const size_t keep = std::min(s.size(), std::max(last + 1 + margin, static_cast<size_t>(0.06 * t.rate())));
+    for (size_t i = last + 1; i < std::min(keep, last + 1 + margin); ++i)
+        s[i] *= static_cast<float>(last + 1 + margin - i) / static_cast<float>(margin + 1);
+    s.resize(keep);
+}
+
 }  // namespace
 
 AudioBuffer synthesiseEffect(const std::string& name) {
     const auto& table = recipes();
     const auto it = table.find(name);
-    Track track(EFFECT_RATE, it == table.end() ? 0.1 : it->second.first);
+    Track track(EFFECT_RATE, it == table.end() ? 0.1 : it->second.seconds);
     if (it == table.end())
         tone(track, tp(0, 0.03, 1000, -1, Wave::Sine, 0.3, 0.02));
     else
-        it->second.second(track);
+        it->second.draw(track);
     // Remove any offset, then make the ends silent.
     double mean = 0;
     for (float s : track.data()) mean += s;
@@ -498,12 +631,13 @@ AudioBuffer synthesiseEffect(const std::string& name) {
     // A short fade-in keeps the attack sharp; the fade-out grows with the effect so that sustained ones
     // (drones, chords) release instead of stopping dead.
     fadeEdges(track, 0.003, std::clamp(track.seconds() * 0.12, 0.012, 0.15));
+    trimSilentTail(track);
     AudioBuffer buffer;
     buffer.sampleRate = EFFECT_RATE;
     buffer.channels = 1;
     buffer.samples = std::move(track.data());
     // Headroom for the player's resampling to the output rate, which overshoots on sharp transients.
-    normalise(buffer, 0.8);
+    normalise(buffer, it == table.end() ? 0.8 : it->second.peak);
     return buffer;
 }
 

@@ -35,6 +35,27 @@ void Biquad::set(Type type, double freq, double q, int rate) {
     a2_ = a2 / a0;
 }
 
+namespace {
+
+// sin(k x) for k = 1..N from one sine and cosine by the Chebyshev recurrence, and cos(k x) likewise.
+template <int N>
+struct Harmonics {
+    double s[N + 1], c[N + 1];
+    explicit Harmonics(double x) {
+        s[0] = 0;
+        c[0] = 1;
+        s[1] = std::sin(x);
+        c[1] = std::cos(x);
+        const double twoCos = 2 * c[1];
+        for (int k = 2; k <= N; ++k) {
+            s[k] = twoCos * s[k - 1] - s[k - 2];
+            c[k] = twoCos * c[k - 1] - c[k - 2];
+        }
+    }
+};
+
+}  // namespace
+
 double oscillator(Wave wave, double phase) {
     phase -= std::floor(phase);
     switch (wave) {
@@ -42,17 +63,22 @@ double oscillator(Wave wave, double phase) {
             return std::sin(TAU * phase);
         case Wave::Triangle:
             return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-        case Wave::Saw:
+        case Wave::Saw: {
             // A few harmonics rather than a hard edge.
-            return (std::sin(TAU * phase) + std::sin(2 * TAU * phase) / 2 + std::sin(3 * TAU * phase) / 3 +
-                    std::sin(4 * TAU * phase) / 4 + std::sin(5 * TAU * phase) / 5) *
-                   0.55;
-        case Wave::Square:
-            return (std::sin(TAU * phase) + std::sin(3 * TAU * phase) / 3 + std::sin(5 * TAU * phase) / 5 +
-                    std::sin(7 * TAU * phase) / 7) *
-                   0.9;
-        case Wave::Pulse25:
-            return oscillator(Wave::Saw, phase) - oscillator(Wave::Saw, phase + 0.25);
+            const Harmonics<5> h(TAU * phase);
+            return (h.s[1] + h.s[2] / 2 + h.s[3] / 3 + h.s[4] / 4 + h.s[5] / 5) * 0.55;
+        }
+        case Wave::Square: {
+            const Harmonics<7> h(TAU * phase);
+            return (h.s[1] + h.s[3] / 3 + h.s[5] / 5 + h.s[7] / 7) * 0.9;
+        }
+        case Wave::Pulse25: {
+            // The saw less the saw a quarter cycle later: sin(k (x + pi/2)) taken apart into sin(k x), cos(k x).
+            const Harmonics<5> h(TAU * phase);
+            const double saw = h.s[1] + h.s[2] / 2 + h.s[3] / 3 + h.s[4] / 4 + h.s[5] / 5;
+            const double later = h.c[1] - h.s[2] / 2 - h.c[3] / 3 + h.s[4] / 4 + h.c[5] / 5;
+            return (saw - later) * 0.55;
+        }
     }
     return 0;
 }
@@ -80,13 +106,21 @@ void tone(Track& t, const ToneParams& p) {
     const int rate = t.rate();
     const size_t start = static_cast<size_t>(p.start * rate);
     const size_t n = static_cast<size_t>((p.length + p.release) * rate);
+    const bool glide = p.freqEnd >= 0;
+    const double glideEnd = glide ? p.freqEnd / p.freq : 1;
+    const double glideStep = glide ? std::pow(glideEnd, 1.0 / (p.length * rate)) : 1;
+    double glideFactor = 1;
+    SineRotor vibrato(TAU * p.vibratoRate / rate);
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         const double time = static_cast<double>(i) / rate;
         double f = p.freq;
-        if (p.freqEnd >= 0) f = p.freq * std::pow(p.freqEnd / p.freq, std::min(1.0, time / p.length));
+        if (glide) {
+            f *= time < p.length ? glideFactor : glideEnd;
+            glideFactor *= glideStep;
+        }
         if (p.vibratoDepth > 0)
-            f *= std::pow(2.0, p.vibratoDepth / 12 * std::sin(TAU * p.vibratoRate * time) * std::min(1.0, time * 4));
+            f *= std::exp2(p.vibratoDepth / 12 * vibrato.next() * std::min(1.0, time * 4));
         phase += f / rate;
         t.add(start + i, p.amp * adsr(time, p.length, p.attack, p.decay, p.sustain, p.release) *
                              oscillator(p.wave, phase));
@@ -124,7 +158,7 @@ void noise(Track& t, const NoiseParams& p) {
             filter.set(p.filter, f, p.q, rate);
         }
         const double env = std::min(1.0, time / std::max(p.attack, 1e-4)) * std::exp(-time / p.decay) *
-                           std::min(1.0, (p.length - time) / 0.004);
+                           std::min(1.0, (p.length - time) / std::max(p.release, 1e-4));
         t.add(start + i, p.amp * env * filter.process(src.white()));
     }
 }
@@ -233,14 +267,14 @@ double Reverb::process(double x) {
         const double y = c.buf[c.pos];
         c.store = y * (1 - c.damp) + c.store * c.damp;
         c.buf[c.pos] = static_cast<float>(x + c.store * c.feedback);
-        c.pos = (c.pos + 1) % c.buf.size();
+        if (++c.pos == c.buf.size()) c.pos = 0;
         out += y;
     }
     out /= static_cast<double>(combs_.size());
     for (auto& a : allpasses_) {
         const double b = a.buf[a.pos];
         a.buf[a.pos] = static_cast<float>(out + b * 0.5);
-        a.pos = (a.pos + 1) % a.buf.size();
+        if (++a.pos == a.buf.size()) a.pos = 0;
         out = b - out * 0.5;
     }
     return out;

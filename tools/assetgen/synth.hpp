@@ -72,6 +72,22 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
+// sin(w i) for i = 0, 1, 2 ... by rotating a unit vector, without a sine per step.
+class SineRotor {
+public:
+    explicit SineRotor(double step) : cosStep_(std::cos(step)), sinStep_(std::sin(step)) {}
+    double next() {
+        const double v = sin_;
+        const double c = cos_ * cosStep_ - sin_ * sinStep_;
+        sin_ = sin_ * cosStep_ + cos_ * sinStep_;
+        cos_ = c;
+        return v;
+    }
+
+private:
+    double cosStep_, sinStep_, sin_ = 0, cos_ = 1;
+};
+
 enum class Wave { Sine, Triangle, Saw, Square, Pulse25 };
 // One cycle value at phase in [0, 1); the naive shapes are softened a little to keep them from buzzing.
 double oscillator(Wave wave, double phase);
@@ -103,6 +119,7 @@ struct NoiseParams {
     Biquad::Type filter = Biquad::Type::Bandpass;
     double freq = 1000, freqEnd = -1, q = 1;
     double amp = 0.5, attack = 0.002, decay = 0.08;  // decay: time constant in seconds
+    double release = 0.004;                          // linear fade to silence at the end
     std::uint32_t seed = 1;
 };
 void noise(Track& t, const NoiseParams& p);

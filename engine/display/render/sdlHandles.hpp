@@ -1,24 +1,16 @@
 #pragma once
 // Owning handles for the SDL video objects the renderers make.
 
+#include "engine/support/handle.hpp"
+
 #include <SDL.h>
 
 #include <memory>
 
 namespace engine {
 
-struct WindowDestroy {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDestroy {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct TextureDestroy {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
-
-using UniqueWindow = std::unique_ptr<SDL_Window, WindowDestroy>;
-using UniqueRenderer = std::unique_ptr<SDL_Renderer, RendererDestroy>;
-using UniqueTexture = std::unique_ptr<SDL_Texture, TextureDestroy>;
+using UniqueWindow = Handle<SDL_Window, SDL_DestroyWindow>;
+using UniqueRenderer = Handle<SDL_Renderer, SDL_DestroyRenderer>;
+using UniqueTexture = Handle<SDL_Texture, SDL_DestroyTexture>;
 
 } // namespace engine

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Damage: none", "-", "locked", "-"},
                   {"Damage: none", "Poisoning: locked", "locked", "-"}}},
         // Strength 50 and arcane power's arrow 16 make D = 66; its spell factor is 27.
-        PageCase{"prologue", prologueStats, "Damage: 40 - 60", "Strength: 2500 / 2500",
+        PageCase{"prologue", prologueStats, "Damage: 40 - 60", "Durability: 2500 / 2500",
                  {{"Damage: 52 - 80", "Burn: 38 - 58", "Damage: 108 - 162", "Burning ground: 86 - 130"},
                   {"Damage: 1 - 132", "Chain damage: 1 - 32", "Damage: 1 - 216", "Chain damage: 1 - 54"},
                   {"Damage: 52 - 80", "-", "Damage: 21 - 33", "-"},

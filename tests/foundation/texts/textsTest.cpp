@@ -70,11 +70,11 @@ TEST(FillPlaceholders, ReplacesEveryPlaceholderOfEachArgumentInOnePass) {
 
 TEST_F(TextsTest, ArgumentsAreWrittenInTheirShortestForm) {
     velmar::language = "en";
-    EXPECT_EQ(VELMAR.l("fortificationStrength", 0.5, 3), "Strength: 0.5 / 3");
-    EXPECT_EQ(VELMAR.l("fortificationStrength", 120.0, 2.25f), "Strength: 120 / 2.25");
-    EXPECT_EQ(VELMAR.l("fortificationStrength", 0.1f, 37.7f), "Strength: 0.1 / 37.7");
-    EXPECT_EQ(VELMAR.l("fortificationStrength", 3.0f, -1e20f), "Strength: 3 / -1e+20");
-    EXPECT_EQ(VELMAR.l("fortificationStrength", std::string("{2}"), "x"), "Strength: {2} / x");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 0.5, 3), "Durability: 0.5 / 3");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 120.0, 2.25f), "Durability: 120 / 2.25");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 0.1f, 37.7f), "Durability: 0.1 / 37.7");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", 3.0f, -1e20f), "Durability: 3 / -1e+20");
+    EXPECT_EQ(VELMAR.l("fortificationStrength", std::string("{2}"), "x"), "Durability: {2} / x");
     EXPECT_EQ(velmar::numberText(-7), "-7");
     EXPECT_EQ(velmar::numberText(0.1 + 0.2), "0.3");
     EXPECT_EQ(velmar::numberText(1e20), "1e+20");
