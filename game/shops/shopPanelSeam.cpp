@@ -4,6 +4,8 @@
 #include "game/foundation/media.hpp"
 #include "game/foundation/tnt.hpp"
 #include "game/foundation/velmar.hpp"
+#include "game/shops/shopMonstery.hpp"
+#include "game/shops/skillInfo.hpp"
 
 #include "engine/display/shapes.hpp"
 #include "engine/input/touch.hpp"
@@ -13,7 +15,7 @@ namespace {
 
 constexpr double overlayFadeMs = 100;
 
-// No panels; the overlay is an empty holder that fades in and out and swallows touches while shown.
+// The stand-in for tests: no panels; the overlay is an empty holder that fades in and out and swallows touches while shown.
 class StandInLink : public ShopInfoLink {
 public:
     ~StandInLink() override { clean(); }
@@ -68,6 +70,34 @@ private:
     std::shared_ptr<engine::Group> holder_;
 };
 
+// The info panels' show protocol and the next-enemies overlay.
+class PanelsLink : public ShopInfoLink {
+public:
+    PanelsLink(InfoShop shop, std::shared_ptr<engine::Group> panelLayer) : show_(shop, std::move(panelLayer)) {}
+    ~PanelsLink() override { clean(); }
+
+    void showSkillInfo(const ShopPanelRequest& request) override {
+        InfoTexts texts;
+        texts.price = request.price;
+        texts.description = request.text;
+        texts.max = request.max;
+        show_.show(request.kind, request.forced, texts);
+    }
+    void attachOverlay(engine::Group& scene) override { overlay_ = NextEnemiesOverlay::attach(scene); }
+    void showOverlay() override {
+        if (overlay_) overlay_->show();
+    }
+    void clean() override {
+        show_.clean();
+        if (overlay_) overlay_->remove();
+        overlay_.reset();
+    }
+
+private:
+    SkillInfoShow show_;
+    std::shared_ptr<NextEnemiesOverlay> overlay_;
+};
+
 ShopInfoLinkFactory& factory() {
     static ShopInfoLinkFactory installed;
     return installed;
@@ -79,9 +109,9 @@ std::unique_ptr<ShopInfoLink> standInShopInfoLink() { return std::make_unique<St
 
 std::unique_ptr<ShopInfoLink> makeShopInfoLink(const std::string& shop, std::shared_ptr<engine::Group> panelLayer) {
     if (factory()) {
-        if (auto link = factory()(shop, std::move(panelLayer))) return link;
+        if (auto link = factory()(shop, panelLayer)) return link;
     }
-    return standInShopInfoLink();
+    return std::make_unique<PanelsLink>(shop == "magic" ? InfoShop::MagicShop : InfoShop::Armory, std::move(panelLayer));
 }
 
 void installShopInfoLinks(ShopInfoLinkFactory installed) { factory() = std::move(installed); }

@@ -2,8 +2,9 @@
 // The shops' link to the info panels and the next-enemies overlay, behind one seam: each shop build
 // gets its own link, asks it to show a skill's or a kind's panel (which opens, swaps, refreshes or
 // closes it), to add the hidden overlay and show it from the "nextEnemies" button, and to clean up
-// when the shop is left. The stand-in shows no panel and an empty overlay; the panels' module
-// installs the real links (installShopInfoLinks).
+// when the shop is left. The link is the info panels' show protocol (skillInfo) and the overlay
+// (shopMonstery); tests may install their own or the stand-in, which shows no panel and an empty
+// overlay.
 
 #include "engine/display/displayObject.hpp"
 
@@ -42,7 +43,7 @@ using ShopInfoLinkFactory =
 
 std::unique_ptr<ShopInfoLink> makeShopInfoLink(const std::string& shop, std::shared_ptr<engine::Group> panelLayer);
 void installShopInfoLinks(ShopInfoLinkFactory factory);
-// Back to the stand-in (tests).
+// Back to the panels' own links.
 void resetShopInfoLinks();
 std::unique_ptr<ShopInfoLink> standInShopInfoLink();
 

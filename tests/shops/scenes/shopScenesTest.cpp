@@ -325,7 +325,7 @@ TEST_F(ShopScenes, NextEnemiesOverlaySwallowsTouchesUntilTapped) {
     auto shop = current<ShopScene>();
     press(shop->nextEnemiesButton());
     harness.stepMs(150);
-    const auto overlay = harness.find("nextEnemiesOverlay");
+    const auto overlay = harness.find("nextEnemiesHolder");
     ASSERT_TRUE(overlay);
     EXPECT_FLOAT_EQ(overlay->alpha, 1.0f);
     tapArrow(*shop, "strength"); // taken by the overlay, which fades out

@@ -14,6 +14,7 @@
 #include "game/shops/shopTutorial.hpp"
 #include "game/shops/shopVisit.hpp"
 
+#include "engine/display/image.hpp"
 #include "engine/native/native.hpp"
 #include "engine/particles/particleSystem.hpp"
 #include "engine/scene/sceneManager.hpp"
@@ -85,6 +86,12 @@ TEST_F(ShopScreens, HubAndBothShops) {
     EXPECT_TRUE(screenshot("shop_hub.png"));
     show("armoryShopScene");
     EXPECT_TRUE(screenshot("shop_armory.png"));
+    auto armory = std::dynamic_pointer_cast<ShopScene>(harness.runtime().scenes().sceneObject("armoryShopScene"));
+    ASSERT_TRUE(armory);
+    const auto at = armory->item("defence")->icon->localToContent({0, 0});
+    harness.tap(at.x, at.y, 7);
+    harness.stepMs(900);
+    EXPECT_TRUE(screenshot("shop_armory_panel.png"));
     show("magicShopScene");
     EXPECT_TRUE(screenshot("shop_magic.png"));
     EXPECT_EQ(errorsWith(""), 0) << (lines.empty() ? "" : lines.front());
