@@ -15,6 +15,7 @@
 #include "game/scenes/flowScenes.hpp"
 #include "game/scenes/gameStarts.hpp"
 #include "game/scenes/menuScenes.hpp"
+#include "game/shops/chooseShopScene.hpp"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         velmar::registerLevelScene(scenes);
         velmar::registerFlowScenes(scenes);
         velmar::registerMenuScenes(scenes);
+        velmar::registerShopScenes(scenes);
         velmar::modeStarts().twoPlayerController = [] {
             return velmar::twoplayer::MultiplayerGameController::create();
         };
