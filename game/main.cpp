@@ -10,6 +10,8 @@
 #include "game/foundation/achievements.hpp"
 #include "game/foundation/platformServices.hpp"
 #include "game/foundation/program.hpp"
+#include "game/modes/tutorial/tutorialController.hpp"
+#include "game/modes/tutorial/tutorialLevel.hpp"
 #include "game/modes/twoplayer/multiplayerController.hpp"
 #include "game/modes/twoplayer/twoPlayerStart.hpp"
 #include "game/scenes/flowScenes.hpp"
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
         velmar::registerFlowScenes(scenes);
         velmar::registerMenuScenes(scenes);
         velmar::registerShopScenes(scenes);
+        velmar::registerTutorialScenes(scenes);
+        velmar::modeStarts().tutorialController = [] { return velmar::tutorialGameController::create(); };
         velmar::modeStarts().twoPlayerController = [] {
             return velmar::twoplayer::MultiplayerGameController::create();
         };
