@@ -204,7 +204,9 @@ TEST_F(ExercisesTest, ARetryWithoutACastKeepsOnePulseCycleThatOneStopEnds) {
     EXPECT_FALSE(fire->powerSpellAnimating());
     const float scale = fire->image ? fire->image->xScale : 1.0f;
     harness.stepMs(3000);
-    if (fire->image) EXPECT_FLOAT_EQ(fire->image->xScale, scale);
+    if (fire->image) {
+        EXPECT_FLOAT_EQ(fire->image->xScale, scale);
+    }
     (void)firstCycle;
 }
 
