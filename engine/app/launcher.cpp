@@ -42,6 +42,9 @@ int runProgram(Runtime& runtime, const ProgramOptions& options) {
         }
     };
 
+    // Nobody watches a headless run: only the frames written are drawn.
+    if (runtime.settings().headless) runtime.setDrawEveryFrame(false);
+
     // A headless run without a frame count ends once its timed screenshots and its replay are done.
     const bool stopWhenDone = runtime.settings().headless && !options.frames && !timed.empty();
     runtime.run(options.frames, [&] {

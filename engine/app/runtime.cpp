@@ -124,10 +124,15 @@ void Runtime::step() {
     safePoint();
     hooks_.runParticles(event);
     safePoint();
-    if (renderer_) {
-        renderer_->render(*stage_);
-        drawn_ = true;
-    }
+    dueFrame_ = frame_;
+    if (drawEveryFrame_) draw();
+}
+
+void Runtime::draw() {
+    if (!renderer_) return;
+    renderer_->render(*stage_);
+    drawnFrame_ = dueFrame_;
+    ++framesDrawn_;
 }
 
 void Runtime::run(std::optional<std::uint64_t> maxFrames, const std::function<void()>& afterFrame) {
@@ -150,10 +155,7 @@ void Runtime::run(std::optional<std::uint64_t> maxFrames, const std::function<vo
 
 bool Runtime::screenshot(const std::filesystem::path& file) {
     if (!renderer_) return false;
-    if (!drawn_) {
-        renderer_->render(*stage_);
-        drawn_ = true;
-    }
+    if (framesDrawn_ == 0 || drawnFrame_ != dueFrame_) draw();
     return renderer_->screenshot(file);
 }
 

@@ -115,9 +115,15 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Writes the last drawn frame as PNG (draws one first when none was drawn yet); false when the
+    // Writes the last frame as PNG (draws it first when it was not drawn yet); false when the
     // renderer has nothing to write.
     bool screenshot(const std::filesystem::path& file);
+    // Whether every frame is drawn (the default). Off, a frame is drawn only when a screenshot asks for
+    // it, with the stage as the frame left it: a headless run that writes a few frames skips the rest.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    // Frames drawn so far.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
 
 private:
     void pollSdl();
@@ -147,7 +153,12 @@ private:
     std::uint64_t frame_ = 0;
     double lastFrameMs_ = 0.0;
     bool quitRequested_ = false;
-    bool drawn_ = false;
+    bool drawEveryFrame_ = true;
+    // The frame whose end would have drawn the picture last, and the frame last drawn (0: none).
+    std::uint64_t dueFrame_ = 0;
+    std::uint64_t drawnFrame_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    void draw();
 };
 
 } // namespace engine

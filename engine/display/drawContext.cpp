@@ -181,7 +181,12 @@ void DrawContext::fillConvex(std::span<const Vec2> points, const Affine& toConte
         const SDL_FPoint p2 = toPoint(m, points[2].x, points[2].y);
         const SDL_FRect r{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill covers what lies beneath: on the CPU a plain fill beats blending each pixel,
+        // and blending at alpha 255 gives the same bytes.
+        const bool opaque = software_ && c.a == 255;
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &r);
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     vertices_.clear();
@@ -265,11 +270,38 @@ void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> 
         current = copy.color;
         if (copy.angle == 0.0f) {
             SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
-        } else {
+        } else if (!software_ || !drawTurned(bitmap, texture, copy, additive)) {
             SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.target, copy.angle, &copy.centre, SDL_FLIP_NONE);
         }
     }
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const TextureCopy& copy, bool additive) {
+    if (copy.source.w <= 0 || copy.source.h <= 0) return false;
+    const float kx = copy.target.w / static_cast<float>(copy.source.w);
+    const float ky = copy.target.h / static_cast<float>(copy.source.h);
+    if (std::fabs(kx - ky) > 0.01f * kx) return false; // turning and scaling unevenly do not swap
+    const int step = TurnedPictures::stepOf(copy.angle);
+    if (step == 0) {
+        SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
+        return true;
+    }
+    const TurnedPictures::Turned turned = textures_.turned().get(bitmap, copy.source, step);
+    if (!turned.texture) return false;
+    // The target's centre turned about the pivot, by the step's angle (clockwise, y down).
+    const double radians = static_cast<double>(TurnedPictures::degreesOf(step)) * 3.14159265358979323846 / 180.0;
+    const float cs = static_cast<float>(std::cos(radians)), sn = static_cast<float>(std::sin(radians));
+    const float dx = copy.target.w * 0.5f - copy.centre.x, dy = copy.target.h * 0.5f - copy.centre.y;
+    const float cx = copy.target.x + copy.centre.x + dx * cs - dy * sn;
+    const float cy = copy.target.y + copy.centre.y + dx * sn + dy * cs;
+    const float w = static_cast<float>(turned.width) * kx, h = static_cast<float>(turned.height) * kx;
+    const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    SDL_SetTextureBlendMode(turned.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(turned.texture, copy.color.r, copy.color.g, copy.color.b);
+    SDL_SetTextureAlphaMod(turned.texture, copy.color.a);
+    SDL_RenderCopyF(renderer_, turned.texture, nullptr, &target);
+    return true;
 }
 
 void DrawContext::flushGeometry(SDL_Texture* texture) {

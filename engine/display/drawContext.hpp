@@ -57,7 +57,8 @@ public:
                        bool additive = false);
 
     // Draws many copies of one bitmap with one blend mode, the way images are drawn; additive adds
-    // the colours onto what lies beneath. Cheaper than triangles on the software renderer.
+    // the colours onto what lies beneath. Cheaper than triangles on the software renderer, where
+    // turned copies come from pictures turned ahead of time at fixed steps (TurnedPictures).
     void drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive = false);
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
@@ -71,6 +72,8 @@ private:
     void drawMasked(const DisplayObject& object, const Affine& toContent, float alpha);
     SDL_Color vertexColor(Color color, Color tint, float alpha) const;
     void flushGeometry(SDL_Texture* texture);
+    // One turned copy from a picture turned ahead of time (the CPU path); false when it cannot be.
+    bool drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const TextureCopy& copy, bool additive);
 
     struct Scratch; // off-screen buffers for one nesting level of masks
     SDL_Renderer* renderer_;

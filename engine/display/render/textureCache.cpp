@@ -15,7 +15,7 @@ std::uint64_t nextCacheId() {
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, SDL_ScaleMode scaleMode)
-    : renderer_(renderer), scaleMode_(scaleMode), id_(nextCacheId()) {}
+    : renderer_(renderer), scaleMode_(scaleMode), id_(nextCacheId()), turned_(renderer, scaleMode) {}
 
 TextureCache::~TextureCache() {
     for (auto& [bitmapId, e] : entries_) {
@@ -45,6 +45,7 @@ SDL_Texture* TextureCache::create(const Bitmap& bitmap) {
 }
 
 void TextureCache::sweep() {
+    turned_.sweep();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.bitmap.expired()) {
             it = entries_.erase(it);

@@ -4,6 +4,7 @@
 
 #include "engine/display/bitmap.hpp"
 #include "engine/display/render/sdlHandles.hpp"
+#include "engine/display/render/turnedPictures.hpp"
 
 #include <SDL.h>
 
@@ -28,6 +29,8 @@ public:
     }
     // Destroys the textures whose bitmaps no longer exist.
     void sweep();
+    // Bitmap rectangles turned ahead of time, for copies on a renderer that draws on the CPU.
+    TurnedPictures& turned() { return turned_; }
     std::size_t size() const { return entries_.size(); }
     SDL_Renderer* renderer() const { return renderer_; }
 
@@ -41,6 +44,7 @@ private:
     SDL_ScaleMode scaleMode_;
     std::uint64_t id_;
     std::unordered_map<std::uint64_t, Entry> entries_; // by bitmap id
+    TurnedPictures turned_;
 };
 
 } // namespace engine

@@ -102,11 +102,15 @@ TEST_F(RunProgramTest, StopsAfterTheFramesAndWritesScreenshotsWhenDue) {
     o.headless = true;
     o.frames = 10;
     o.screenshots = {{"last.png", std::nullopt}, {"early.png", 100.0}, {"start.png", 0.0}};
+    std::vector<std::uint64_t> drawnAt;
+    renders->onRender = [&] { drawnAt.push_back(harness->runtime().frameCount()); };
     EXPECT_EQ(engine::runProgram(harness->runtime(), o), 0);
     EXPECT_EQ(harness->runtime().frameCount(), 10u);
     EXPECT_EQ(renders->screenshots,
               (std::vector<std::filesystem::path>{"start.png", "early.png", "last.png"}));
-    EXPECT_EQ(renders->framesAtScreenshot, (std::vector<int>{1, 3, 10})); // 100 ms is frame 3 at 30 fps
+    // Only the frames written are drawn: 100 ms is frame 3 at 30 fps.
+    EXPECT_EQ(drawnAt, (std::vector<std::uint64_t>{1, 3, 10}));
+    EXPECT_EQ(renders->framesAtScreenshot, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -116,10 +120,14 @@ TEST_F(RunProgramTest, HeadlessWithoutAFrameCountEndsAfterItsLastTimedScreenshot
     engine::ProgramOptions o;
     o.headless = true;
     o.screenshots = {{"second.png", 200.0}, {"first.png", 100.0}, {"end.png", std::nullopt}};
+    std::vector<std::uint64_t> drawnAt;
+    renders->onRender = [&] { drawnAt.push_back(harness->runtime().frameCount()); };
     EXPECT_EQ(engine::runProgram(harness->runtime(), o), 0);
     EXPECT_EQ(renders->screenshots, (std::vector<std::filesystem::path>{"first.png", "second.png", "end.png"}));
-    // 100 ms is frame 3 and 200 ms frame 6 at 30 fps; no frame runs after the last one due.
-    EXPECT_EQ(renders->framesAtScreenshot, (std::vector<int>{3, 6, 6}));
+    // 100 ms is frame 3 and 200 ms frame 6 at 30 fps; no frame runs after the last one due, and the
+    // last screenshot writes frame 6 without drawing it again.
+    EXPECT_EQ(drawnAt, (std::vector<std::uint64_t>{3, 6}));
+    EXPECT_EQ(renders->framesAtScreenshot, (std::vector<int>{1, 2, 2}));
     EXPECT_EQ(harness->runtime().frameCount(), 6u);
     EXPECT_TRUE(errors.empty());
 }

@@ -261,4 +261,33 @@ TEST_F(RuntimeTest, HarnessFindsObjectsAndDumpsTheTree) {
         << tree;
 }
 
+TEST_F(RuntimeTest, WithoutDrawingEveryFrameOnlyTheFramesWrittenAreDrawn) {
+    auto mover = std::make_shared<Box>();
+    rt().stage()->insert(mover);
+    std::vector<float> drawnX;
+    renders->onRender = [&] { drawnX.push_back(mover->x); };
+    rt().addEnterFrame([&](const FrameEvent&) { mover->x += 1; });
+    rt().setDrawEveryFrame(false);
+
+    harness->stepFrames(5);
+    EXPECT_TRUE(drawnX.empty());
+    EXPECT_TRUE(harness->screenshot("a.png")); // the stage as frame 5 left it
+    EXPECT_TRUE(harness->screenshot("b.png")); // the same frame: not drawn again
+    EXPECT_EQ(drawnX, (std::vector<float>{5}));
+
+    harness->stepFrames(2);
+    EXPECT_TRUE(harness->suspend());
+    harness->stepFrames(3); // suspended frames leave the picture as it was
+    mover->x = 100;
+    EXPECT_TRUE(harness->screenshot("c.png"));
+    EXPECT_EQ(drawnX, (std::vector<float>{5, 100}));
+    EXPECT_TRUE(harness->screenshot("d.png"));
+    EXPECT_EQ(rt().framesDrawn(), 2u);
+
+    EXPECT_TRUE(harness->resume());
+    rt().setDrawEveryFrame(true);
+    harness->stepFrames(2);
+    EXPECT_EQ(rt().framesDrawn(), 4u);
+}
+
 } // namespace

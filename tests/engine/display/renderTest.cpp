@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <SDL_image.h>
 
 namespace engine {
@@ -120,6 +122,45 @@ TEST_F(Screenshot, SheetFramesAreDrawnAtTheirUntrimmedSizeWithTheTrimOffset) {
     EXPECT_EQ(at(25, 20), kBlack);
     EXPECT_EQ(at(109, 23), kGreen); // inside 108..128 x 22..38
     EXPECT_EQ(at(106, 23), kBlack);
+}
+
+// Opaque rectangles are filled without blending on the software renderer: the bytes must match a
+// blended fill, over a half-transparent one, at fractional and clipped positions.
+TEST_F(Screenshot, OpaqueRectanglesGiveTheBytesOfABlendedFill) {
+    struct Fill {
+        SDL_FRect rect;
+        Color color;
+    };
+    const std::vector<Fill> fills{{{10, 10, 120, 90}, {200, 40, 90, 128}},
+                                  {{30.4f, 20.6f, 50.3f, 40.7f}, {10, 220, 30, 255}},
+                                  {{-20, 300, 400, 60}, {255, 255, 255, 255}},
+                                  {{100.5f, 50.5f, 0.6f, 0.6f}, {1, 2, 3, 255}}};
+    for (const Fill& f : fills) {
+        auto r = Rectangle::create(f.rect.w, f.rect.h);
+        r->setReferencePoint(ReferencePoint::TopLeft);
+        r->x = f.rect.x;
+        r->y = f.rect.y;
+        r->fillColor = f.color;
+        stage->insert(r);
+    }
+    renderer.render(*stage);
+
+    SoftwareRenderer reference{{.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480}};
+    SDL_Renderer* sdl = reference.sdlRenderer();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    for (const Fill& f : fills) {
+        SDL_SetRenderDrawColor(sdl, f.color.r, f.color.g, f.color.b, f.color.a);
+        SDL_RenderFillRectF(sdl, &f.rect);
+    }
+    SDL_RenderPresent(sdl);
+
+    const SDL_Surface* a = renderer.surface();
+    const SDL_Surface* b = reference.surface();
+    ASSERT_EQ(a->pitch, b->pitch);
+    EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->pitch) * a->h), 0);
+    EXPECT_EQ(at(60, 40), (Color{10, 220, 30, 255}));
 }
 
 TEST_F(Screenshot, RotatedScaledAndTintedPicturesAndASprite) {
