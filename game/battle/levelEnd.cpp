@@ -70,6 +70,7 @@ void LevelInstance::levelCleared() {
     if (auto hud = game->hud(1)) stats.magic.mana.current = hud->manaCurrent;
     if (game->powerSpellRecoverTimer) game->powerSpellRecoverTimer->pause();
     checkStatistics();
+    writeSpellTest();
     forEachActor(game->archersGroup, [](Actor& archer) { archer.pauseActor(); });
     ++stats.level;
     game->levelSpawned = false;
@@ -108,6 +109,19 @@ void LevelInstance::afterCards() {
     } else {
         showLevelLibrary();
     }
+}
+
+void LevelInstance::writeSpellTest() const {
+    if (!VELMAR.spellTest) return;
+    const auto& record = VELMAR.spellTestArr;
+    const auto passed = static_cast<double>(record.enemies.size());
+    const double passedShare = record.count > 0 ? passed / record.count * 100 : 0;
+    log.info("SPELL TEST: Enemies Passed:{}% Enemies summoned:{} Enemies killed:{}", numberText(passedShare),
+             record.count, numberText(record.count - passed));
+    double sum = 0;
+    for (const double left : record.enemies) sum += left;
+    const double mean = record.enemies.empty() ? 0 : sum / passed;
+    log.info("SPELL TEST: Enemies Average DMG: {}%", numberText(100 - mean));
 }
 
 void LevelInstance::checkStatistics() {

@@ -66,6 +66,8 @@ public:
     void levelCleared();
     void lifeLost();
     void checkStatistics();
+    // The balancing log's two INFO lines, while VELMAR.spellTest is on.
+    void writeSpellTest() const;
     void showLevelLibrary();
     void levelFinished();
     void gameFinished(bool prologueLost = false);

@@ -306,6 +306,10 @@ void LevelInstance::storyOver(const std::string& kind, bool skipped) {
 
 void LevelInstance::prepareEnemies() {
     if (!game || !level) return;
+    if (VELMAR.spellTest) {
+        VELMAR.spellTestArr = {};
+        for (const auto& wave : level->order) VELMAR.spellTestArr.count += wave.enemies();
+    }
     const double end = waves::spawnEnd(level->order);
     for (const auto& wave : level->order) {
         const auto weak = weakSelf();

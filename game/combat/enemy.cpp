@@ -144,6 +144,9 @@ void Enemy::goTo(Position point, std::function<void()> onArrive) {
 
 void Enemy::arrived() {
     auto keep = self();
+    if (VELMAR.spellTest && settings && settings->maxHp > 0) {
+        VELMAR.spellTestArr.enemies.push_back(settings->hp / settings->maxHp * 100);
+    }
     removeEnemy();
     if (lifeLost) lifeLost(keep);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace engine {
@@ -50,6 +51,13 @@ struct VelmarNamespace {
     bool debug = false;
     bool info = false;
     bool error = true;
+    // The balancing log: while on, each level counts the enemies its waves bring and those that get
+    // through (their hit points left, in percent), and its end writes two INFO lines.
+    bool spellTest = false;
+    struct SpellTestRecord {
+        std::vector<double> enemies; // hit points left, in percent, of each enemy that got through
+        int count = 0;               // the enemies the level's waves bring
+    } spellTestArr;
 
     // The visible rectangle in content units, published once by the start step.
     double width = 320;   // content width - 2 x screen origin x

@@ -8,6 +8,7 @@
 
 #include "engine/display/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -345,6 +346,28 @@ TEST_F(LevelFlowTest, ClearingLevelsTenFortyAndEightyWithEveryLifeStoresOne) {
         battle->checkStatistics();
         EXPECT_EQ(statistics.number(counter), expected) << index << " with " << lives;
     }
+}
+
+TEST_F(LevelFlowTest, TheBalancingLogCountsTheWavesAndTheEnemiesThatGetThrough) {
+    VELMAR.spellTest = true;
+    VELMAR.info = true;
+    setLevel(2, level(1, 0, 4));
+    playNewGame();
+    ASSERT_TRUE(until([&] { return enemyCount() == 4; }));
+    EXPECT_EQ(VELMAR.spellTestArr.count, 4);
+    auto through = enemiesOfLayer().front();
+    through->settings->hp = through->settings->maxHp / 4;
+    through->goTo({through->x, through->y}); // already there: it gets through at once
+    ASSERT_TRUE(until([&] { return stats.lifes == 9; }, 60));
+    clearLevel();
+    EXPECT_EQ(VELMAR.spellTestArr.enemies, std::vector<double>{25});
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("SPELL TEST: Enemies Passed:25% Enemies summoned:4 Enemies killed:3"));
+    EXPECT_TRUE(logged("SPELL TEST: Enemies Average DMG: 75%"));
+    VELMAR.spellTest = false;
+    VELMAR.info = false;
 }
 
 } // namespace
