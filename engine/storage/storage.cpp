@@ -17,7 +17,7 @@ namespace {
 // How a value's type is kept in the `type` column.
 enum StoredType : int { NumberType = 0, TextType = 1, BooleanType = 2 };
 
-constexpr const char* SCHEMA = R"sql(
+constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS items(
     box TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, value,
     PRIMARY KEY(box, key)) WITHOUT ROWID;
@@ -113,7 +113,7 @@ struct Database::Impl {
 
     // Prepares the schema and the statements; false when the database cannot serve.
     bool prepare() {
-        if (!db.exec(SCHEMA)) return false;
+        if (!db.exec(schema)) return false;
         loadItems = db.prepare("SELECT key, type, value FROM items WHERE box = ?1");
         deleteItems = db.prepare("DELETE FROM items WHERE box = ?1");
         insertItem = db.prepare("INSERT INTO items(box, key, type, value) VALUES(?1, ?2, ?3, ?4)");

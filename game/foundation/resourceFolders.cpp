@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How far above the executable a build tree's resource folder may be (build/<preset>/tests/<label>/<x>).
-constexpr int BUILD_TREE_DEPTH = 4;
+constexpr int buildTreeDepth = 4;
 
 std::optional<fs::path>& current() {
     static std::optional<fs::path> folder;
@@ -31,7 +31,7 @@ std::vector<fs::path> besideExecutable(const fs::path& exe) {
     if (exe.empty()) return out;
     out.push_back(exe.parent_path() / "share" / "velmar"); // <prefix>/bin/velmar
     fs::path at = exe;
-    for (int up = 0; up < BUILD_TREE_DEPTH && at.has_relative_path(); ++up, at = at.parent_path())
+    for (int up = 0; up < buildTreeDepth && at.has_relative_path(); ++up, at = at.parent_path())
         out.push_back(at);
     return out;
 }
@@ -50,17 +50,17 @@ engine::Result<fs::path> findResourceFolder(const std::optional<fs::path>& given
     const auto notFound = [](const std::string& from, const std::string& missing) {
         return engine::Failure{"the game's data and assets were not found (" + from + ": " + missing +
                                "); give the folder holding data/ and assets/ with --resource-dir DIR or " +
-                               RESOURCE_DIR_VARIABLE};
+                               resourceDirVariable};
     };
     if (given) {
         const auto holds = isResourceFolder(*given);
         if (holds) return *given;
         return notFound("--resource-dir", holds.error());
     }
-    if (const char* variable = std::getenv(RESOURCE_DIR_VARIABLE); variable && *variable) {
+    if (const char* variable = std::getenv(resourceDirVariable); variable && *variable) {
         const auto holds = isResourceFolder(variable);
         if (holds) return fs::path(variable);
-        return notFound(RESOURCE_DIR_VARIABLE, holds.error());
+        return notFound(resourceDirVariable, holds.error());
     }
     const fs::path exe = engine::executableFolder();
     for (const auto& candidate : besideExecutable(exe)) {

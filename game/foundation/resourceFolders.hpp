@@ -13,7 +13,7 @@
 
 namespace velmar {
 
-inline constexpr const char* RESOURCE_DIR_VARIABLE = "VELMAR_RESOURCE_DIR";
+inline constexpr const char* resourceDirVariable = "VELMAR_RESOURCE_DIR";
 
 // Whether the folder holds the game's data (data/settings.json) and its generated assets
 // (assets/imagesheet_static.json); the failure says what is missing.
