@@ -15,17 +15,15 @@ double clampVolume(double volume) { return std::clamp(volume, 0.0, 1.0); }
 AudioService::~AudioService() = default;
 
 std::shared_ptr<Sound> AudioService::loadSound(const std::filesystem::path& file) {
-    std::string error;
-    auto sound = openSound(file, error);
-    if (!sound) audioLog.error("Could not load sound {}: {}", file.string(), error);
-    return sound;
+    auto sound = openSound(file);
+    if (!sound) audioLog.error("Could not load sound {}: {}", file.string(), sound.error());
+    return std::move(sound).valueOr(nullptr);
 }
 
 std::shared_ptr<Stream> AudioService::loadStream(const std::filesystem::path& file) {
-    std::string error;
-    auto stream = openStream(file, error);
-    if (!stream) audioLog.error("Could not load stream {}: {}", file.string(), error);
-    return stream;
+    auto stream = openStream(file);
+    if (!stream) audioLog.error("Could not load stream {}: {}", file.string(), stream.error());
+    return std::move(stream).valueOr(nullptr);
 }
 
 std::uint32_t& AudioService::currentGeneration(int index) {
@@ -43,15 +41,15 @@ bool AudioService::isCurrent(Channel channel) const {
            plays_.count({channel.index, channel.generation}) > 0;
 }
 
-Channel AudioService::start(int index, bool stream, const std::shared_ptr<void>& media, PlayOptions& options,
-                            std::string& error) {
+Result<Channel> AudioService::start(int index, bool stream, const std::shared_ptr<void>& media,
+                                    PlayOptions& options) {
     if (options.volume) {
         volumes_[index] = clampVolume(*options.volume);
         applyVolume(index, volumes_[index]);
     }
-    const bool started = stream ? startStream(index, *static_cast<Stream*>(media.get()), options, error)
-                                : startSound(index, *static_cast<Sound*>(media.get()), options, error);
-    if (!started) return {};
+    const Result<void> started = stream ? startStream(index, *static_cast<Stream*>(media.get()), options)
+                                        : startSound(index, *static_cast<Sound*>(media.get()), options);
+    if (!started) return Failure{started.error()};
     const Channel channel{index, nextGeneration_++};
     if (nextGeneration_ == 0) nextGeneration_ = 1;
     currentGeneration(index) = channel.generation;
@@ -84,10 +82,9 @@ Channel AudioService::play(const std::shared_ptr<Sound>& sound, PlayOptions opti
     }
     const auto index = channelFor(options);
     if (!index) return {};
-    std::string error;
-    const Channel channel = start(*index, false, sound, options, error);
-    if (!channel) audioLog.error("Could not play {} on channel {}: {}", sound->file().string(), *index, error);
-    return channel;
+    const auto channel = start(*index, false, sound, options);
+    if (!channel) audioLog.error("Could not play {} on channel {}: {}", sound->file().string(), *index, channel.error());
+    return channel.valueOr({});
 }
 
 Channel AudioService::play(const std::shared_ptr<Stream>& stream, PlayOptions options) {
@@ -97,10 +94,10 @@ Channel AudioService::play(const std::shared_ptr<Stream>& stream, PlayOptions op
     }
     const auto index = channelFor(options);
     if (!index) return {};
-    std::string error;
-    const Channel channel = start(*index, true, stream, options, error);
-    if (!channel) audioLog.error("Could not play stream {} on channel {}: {}", stream->file().string(), *index, error);
-    return channel;
+    const auto channel = start(*index, true, stream, options);
+    if (!channel)
+        audioLog.error("Could not play stream {} on channel {}: {}", stream->file().string(), *index, channel.error());
+    return channel.valueOr({});
 }
 
 bool AudioService::stop(Channel channel) {

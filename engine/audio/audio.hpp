@@ -13,6 +13,7 @@
 // and a silent one that records what was played and ends plays by a clock (tests, or no sound device).
 
 #include "engine/core/clock.hpp"
+#include "engine/data/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,11 +145,12 @@ protected:
 
     // Backend hooks. Every play that started reports its end through finished() exactly once: at its
     // natural end, or from inside halt(). Ends on one channel come in the order the plays started.
-    virtual std::shared_ptr<Sound> openSound(const std::filesystem::path& file, std::string& error) = 0;
-    virtual std::shared_ptr<Stream> openStream(const std::filesystem::path& file, std::string& error) = 0;
+    // Opening and starting fail with the backend's reason.
+    virtual Result<std::shared_ptr<Sound>> openSound(const std::filesystem::path& file) = 0;
+    virtual Result<std::shared_ptr<Stream>> openStream(const std::filesystem::path& file) = 0;
     virtual int mixChannels() const = 0;
-    virtual bool startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) = 0;
-    virtual bool startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) = 0;
+    virtual Result<void> startSound(int index, Sound& sound, const PlayOptions& options) = 0;
+    virtual Result<void> startStream(int index, Stream& stream, const PlayOptions& options) = 0;
     virtual void halt(int index) = 0;
     virtual void fade(int index, int ms) = 0;
     virtual bool busy(int index) const = 0;
@@ -181,8 +183,8 @@ private:
     std::uint32_t& currentGeneration(int index);
     std::uint32_t currentGeneration(int index) const;
     bool isCurrent(Channel channel) const;
-    Channel start(int index, bool stream, const std::shared_ptr<void>& media, PlayOptions& options,
-                  std::string& error);
+    // The new play's handle, or why it did not start.
+    Result<Channel> start(int index, bool stream, const std::shared_ptr<void>& media, PlayOptions& options);
     // The channel for a play: the one named (stopped first), else a free one; none when there is none.
     std::optional<int> channelFor(const PlayOptions& options);
     void stopIndex(int index);

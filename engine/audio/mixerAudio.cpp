@@ -38,25 +38,21 @@ int mixVolume(double volume) { return static_cast<int>(std::lround(volume * MIX_
 
 } // namespace
 
-std::unique_ptr<MixerAudio> MixerAudio::open(const AudioSettings& settings, std::string& error) {
+Result<std::unique_ptr<MixerAudio>> MixerAudio::open(const AudioSettings& settings) {
     MixerAudio* expected = nullptr;
     std::unique_ptr<MixerAudio> audio(new MixerAudio());
-    if (!openMixer.compare_exchange_strong(expected, audio.get())) {
-        error = "the mixer is already open";
-        return nullptr;
-    }
+    if (!openMixer.compare_exchange_strong(expected, audio.get())) return Failure{"the mixer is already open"};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
         openMixer = nullptr;
-        return nullptr;
+        return Failure{SDL_GetError()};
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(settings.frequency, MIX_DEFAULT_FORMAT, 2, settings.chunkSize) != 0) {
-        error = Mix_GetError();
+        Failure failure{Mix_GetError()};
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         openMixer = nullptr;
-        return nullptr;
+        return failure;
     }
     audio->channels_ = Mix_AllocateChannels(settings.channels > 0 ? settings.channels : 32);
     audio->tracks_.resize(static_cast<std::size_t>(audio->channels_));
@@ -81,59 +77,47 @@ void MixerAudio::channelFinished(int index) {
     mixer->finished(index);
 }
 
-std::shared_ptr<Sound> MixerAudio::openSound(const std::filesystem::path& file, std::string& error) {
+Result<std::shared_ptr<Sound>> MixerAudio::openSound(const std::filesystem::path& file) {
     UniqueChunk chunk(Mix_LoadWAV(file.string().c_str()));
-    if (!chunk) {
-        error = Mix_GetError();
-        return nullptr;
-    }
-    return std::make_shared<MixerSound>(this, file, std::move(chunk));
+    if (!chunk) return Failure{Mix_GetError()};
+    return std::shared_ptr<Sound>(std::make_shared<MixerSound>(this, file, std::move(chunk)));
 }
 
-std::shared_ptr<Stream> MixerAudio::openStream(const std::filesystem::path& file, std::string& error) {
+Result<std::shared_ptr<Stream>> MixerAudio::openStream(const std::filesystem::path& file) {
     // Checked now, decoded when played.
     UniqueMusic music(Mix_LoadMUS(file.string().c_str()));
-    if (!music) {
-        error = Mix_GetError();
-        return nullptr;
-    }
-    return std::make_shared<MixerStream>(this, file);
+    if (!music) return Failure{Mix_GetError()};
+    return std::shared_ptr<Stream>(std::make_shared<MixerStream>(this, file));
 }
 
-bool MixerAudio::begin(int index, Mix_Chunk& chunk, const PlayOptions& options, std::string& error) {
+Result<void> MixerAudio::begin(int index, Mix_Chunk& chunk, const PlayOptions& options) {
     const int loops = options.loops < 0 ? -1 : options.loops;
     const int started = options.fadeInMs > 0 ? Mix_FadeInChannel(index, &chunk, loops, options.fadeInMs)
                                              : Mix_PlayChannel(index, &chunk, loops);
-    if (started < 0) {
-        error = Mix_GetError();
-        return false;
-    }
+    if (started < 0) return Failure{Mix_GetError()};
     Track& track = tracks_.at(static_cast<std::size_t>(index));
     track.chunk = &chunk;
     track.loops = loops;
-    return true;
+    return {};
 }
 
-bool MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) {
-    if (!begin(index, *static_cast<MixerSound&>(sound).chunk, options, error)) return false;
-    tracks_.at(static_cast<std::size_t>(index)).decoded.reset();
-    return true;
+Result<void> MixerAudio::startSound(int index, Sound& sound, const PlayOptions& options) {
+    auto begun = begin(index, *static_cast<MixerSound&>(sound).chunk, options);
+    if (begun) tracks_.at(static_cast<std::size_t>(index)).decoded.reset();
+    return begun;
 }
 
-bool MixerAudio::startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) {
+Result<void> MixerAudio::startStream(int index, Stream& stream, const PlayOptions& options) {
     auto& mixerStream = static_cast<MixerStream&>(stream);
     std::shared_ptr<Mix_Chunk> decoded = mixerStream.decoded.lock();
     if (!decoded) {
         decoded.reset(Mix_LoadWAV(stream.file().string().c_str()), ReleaseWith<Mix_FreeChunk>{});
-        if (!decoded) {
-            error = Mix_GetError();
-            return false;
-        }
+        if (!decoded) return Failure{Mix_GetError()};
         mixerStream.decoded = decoded;
     }
-    if (!begin(index, *decoded, options, error)) return false;
-    tracks_.at(static_cast<std::size_t>(index)).decoded = std::move(decoded);
-    return true;
+    auto begun = begin(index, *decoded, options);
+    if (begun) tracks_.at(static_cast<std::size_t>(index)).decoded = std::move(decoded);
+    return begun;
 }
 
 void MixerAudio::halt(int index) { Mix_HaltChannel(index); }

@@ -15,16 +15,16 @@ namespace engine::audio {
 
 class MixerAudio final : public AudioService {
 public:
-    // Null, with the reason in `error`, when no audio device opens or another MixerAudio is open.
-    static std::unique_ptr<MixerAudio> open(const AudioSettings& settings, std::string& error);
+    // Fails with the reason when no audio device opens or another MixerAudio is open.
+    static Result<std::unique_ptr<MixerAudio>> open(const AudioSettings& settings);
     ~MixerAudio() override;
 
 protected:
-    std::shared_ptr<Sound> openSound(const std::filesystem::path& file, std::string& error) override;
-    std::shared_ptr<Stream> openStream(const std::filesystem::path& file, std::string& error) override;
+    Result<std::shared_ptr<Sound>> openSound(const std::filesystem::path& file) override;
+    Result<std::shared_ptr<Stream>> openStream(const std::filesystem::path& file) override;
     int mixChannels() const override { return channels_; }
-    bool startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) override;
-    bool startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) override;
+    Result<void> startSound(int index, Sound& sound, const PlayOptions& options) override;
+    Result<void> startStream(int index, Stream& stream, const PlayOptions& options) override;
     void halt(int index) override;
     void fade(int index, int ms) override;
     bool busy(int index) const override;
@@ -47,7 +47,7 @@ private:
 
     MixerAudio() = default;
     static void channelFinished(int index);
-    bool begin(int index, Mix_Chunk& chunk, const PlayOptions& options, std::string& error);
+    Result<void> begin(int index, Mix_Chunk& chunk, const PlayOptions& options);
 
     int channels_ = 0;
     std::vector<Track> tracks_;

@@ -8,9 +8,9 @@ namespace engine::audio {
 
 std::unique_ptr<AudioService> openAudio(const AudioSettings& settings) {
     if (settings.backend == Backend::Mixer) {
-        std::string error;
-        if (auto mixer = MixerAudio::open(settings, error)) return mixer;
-        audioLog.error("No sound device ({}); playing silently", error);
+        auto mixer = MixerAudio::open(settings);
+        if (mixer) return std::move(*mixer);
+        audioLog.error("No sound device ({}); playing silently", mixer.error());
     }
     return std::make_unique<SilentAudio>(settings);
 }

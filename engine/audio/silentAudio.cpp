@@ -20,11 +20,10 @@ public:
     double lengthMs;
 };
 
-bool isReadableFile(const std::filesystem::path& file, std::string& error) {
+Result<void> isReadableFile(const std::filesystem::path& file) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return true;
-    error = "no such file";
-    return false;
+    if (std::filesystem::is_regular_file(file, ec)) return {};
+    return Failure{"no such file"};
 }
 
 } // namespace
@@ -51,14 +50,14 @@ bool SilentAudio::isChannelPaused(int index) const {
     return t.active && t.paused;
 }
 
-std::shared_ptr<Sound> SilentAudio::openSound(const std::filesystem::path& file, std::string& error) {
-    if (!isReadableFile(file, error)) return nullptr;
-    return std::make_shared<SilentSound>(this, file, defaultLengthMs_);
+Result<std::shared_ptr<Sound>> SilentAudio::openSound(const std::filesystem::path& file) {
+    if (auto readable = isReadableFile(file); !readable) return Failure{readable.error()};
+    return std::shared_ptr<Sound>(std::make_shared<SilentSound>(this, file, defaultLengthMs_));
 }
 
-std::shared_ptr<Stream> SilentAudio::openStream(const std::filesystem::path& file, std::string& error) {
-    if (!isReadableFile(file, error)) return nullptr;
-    return std::make_shared<SilentStream>(this, file, defaultLengthMs_);
+Result<std::shared_ptr<Stream>> SilentAudio::openStream(const std::filesystem::path& file) {
+    if (auto readable = isReadableFile(file); !readable) return Failure{readable.error()};
+    return std::shared_ptr<Stream>(std::make_shared<SilentStream>(this, file, defaultLengthMs_));
 }
 
 double SilentAudio::now() const { return clock_ ? clock_->nowMs() : 0.0; }
@@ -72,7 +71,7 @@ SilentAudio::Track& SilentAudio::track(int index) { return tracks_.at(static_cas
 
 const SilentAudio::Track& SilentAudio::track(int index) const { return tracks_.at(static_cast<std::size_t>(index)); }
 
-bool SilentAudio::begin(int index, const std::filesystem::path& file, bool stream, double passMs,
+void SilentAudio::begin(int index, const std::filesystem::path& file, bool stream, double passMs,
                         const PlayOptions& options) {
     Track& t = track(index);
     t = Track{};
@@ -81,15 +80,16 @@ bool SilentAudio::begin(int index, const std::filesystem::path& file, bool strea
     t.loops = options.loops;
     t.startedMs = now();
     played_.push_back(Played{file, index, stream, options.loops, options.fadeInMs, channelVolume(index), t.startedMs});
-    return true;
 }
 
-bool SilentAudio::startSound(int index, Sound& sound, const PlayOptions& options, std::string&) {
-    return begin(index, sound.file(), false, static_cast<SilentSound&>(sound).lengthMs, options);
+Result<void> SilentAudio::startSound(int index, Sound& sound, const PlayOptions& options) {
+    begin(index, sound.file(), false, static_cast<SilentSound&>(sound).lengthMs, options);
+    return {};
 }
 
-bool SilentAudio::startStream(int index, Stream& stream, const PlayOptions& options, std::string&) {
-    return begin(index, stream.file(), true, static_cast<SilentStream&>(stream).lengthMs, options);
+Result<void> SilentAudio::startStream(int index, Stream& stream, const PlayOptions& options) {
+    begin(index, stream.file(), true, static_cast<SilentStream&>(stream).lengthMs, options);
+    return {};
 }
 
 void SilentAudio::halt(int index) {

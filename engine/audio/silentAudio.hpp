@@ -36,11 +36,11 @@ public:
     SilentAudio* silent() override { return this; }
 
 protected:
-    std::shared_ptr<Sound> openSound(const std::filesystem::path& file, std::string& error) override;
-    std::shared_ptr<Stream> openStream(const std::filesystem::path& file, std::string& error) override;
+    Result<std::shared_ptr<Sound>> openSound(const std::filesystem::path& file) override;
+    Result<std::shared_ptr<Stream>> openStream(const std::filesystem::path& file) override;
     int mixChannels() const override { return channels_; }
-    bool startSound(int index, Sound& sound, const PlayOptions& options, std::string& error) override;
-    bool startStream(int index, Stream& stream, const PlayOptions& options, std::string& error) override;
+    Result<void> startSound(int index, Sound& sound, const PlayOptions& options) override;
+    Result<void> startStream(int index, Stream& stream, const PlayOptions& options) override;
     void halt(int index) override;
     void fade(int index, int ms) override;
     bool busy(int index) const override;
@@ -66,7 +66,7 @@ private:
     double playTime(const Track& track) const;
     Track& track(int index);
     const Track& track(int index) const;
-    bool begin(int index, const std::filesystem::path& file, bool stream, double passMs, const PlayOptions& options);
+    void begin(int index, const std::filesystem::path& file, bool stream, double passMs, const PlayOptions& options);
 
     const Clock* clock_;
     int channels_;

@@ -33,8 +33,8 @@ ScreenInfo probeScreen() {
 PixelSize fitWindow(PixelSize wanted, PixelSize usable) {
     wanted.width = std::max(wanted.width, 1);
     wanted.height = std::max(wanted.height, 1);
-    const double roomWidth = std::max(usable.width - WINDOW_FRAME_WIDTH, 1);
-    const double roomHeight = std::max(usable.height - WINDOW_FRAME_HEIGHT, 1);
+    const double roomWidth = std::max(usable.width - windowFrameWidth, 1);
+    const double roomHeight = std::max(usable.height - windowFrameHeight, 1);
     const double scale = std::min({1.0, roomWidth / wanted.width, roomHeight / wanted.height});
     if (scale >= 1.0) return wanted;
     return PixelSize{std::max(1, static_cast<int>(std::floor(wanted.width * scale))),

@@ -26,8 +26,8 @@ struct ScreenInfo {
 ScreenInfo probeScreen();
 
 // Room kept for the window's frame and title bar around the drawing area.
-inline constexpr int WINDOW_FRAME_WIDTH = 16;
-inline constexpr int WINDOW_FRAME_HEIGHT = 48;
+inline constexpr int windowFrameWidth = 16;
+inline constexpr int windowFrameHeight = 48;
 
 // The wanted size, or the largest of its aspect that fits in the usable bounds with room for the frame;
 // never larger than wanted, never below 1 x 1.

@@ -9,9 +9,9 @@
 namespace engine {
 
 namespace {
-constexpr double kDefaultFrameMs = 1000.0 / 30.0;
+constexpr double defaultFrameMs = 1000.0 / 30.0;
 // Beyond this many frame steps in one update the rest of the time is dropped (a stalled clock).
-constexpr int kMaxStepsPerUpdate = 10000;
+constexpr int maxStepsPerUpdate = 10000;
 } // namespace
 
 std::string_view phaseName(SpritePhase phase) {
@@ -87,7 +87,7 @@ Sprite::Sprite(const std::shared_ptr<SpriteAnimator>& animator, std::shared_ptr<
                                   bad, seq.sheet ? seq.sheet->label() : std::string("(none)"), available);
         }
         seq.frameMs = s.time > 0.0 && !seq.frames.empty() ? s.time / static_cast<double>(seq.frames.size())
-                                                          : kDefaultFrameMs;
+                                                          : defaultFrameMs;
         sequences_.push_back(std::move(seq));
     }
     showFrame(0);
@@ -241,7 +241,7 @@ void Sprite::advance(double nowMs) {
     while (playing_ && epoch == epoch_) {
         const Sequence& seq = sequences_[current_];
         if (accumulatedMs_ < seq.frameMs) break;
-        if (++steps > kMaxStepsPerUpdate) {
+        if (++steps > maxStepsPerUpdate) {
             accumulatedMs_ = std::fmod(accumulatedMs_, seq.frameMs);
             break;
         }

@@ -9,9 +9,9 @@
 
 namespace engine::log {
 
-inline constexpr std::size_t EXCERPT_BYTES = 160;
+inline constexpr std::size_t excerptBytes = 160;
 
 // At most `limit` bytes of the text, then " ... (N bytes)" when it was longer.
-std::string excerpt(std::string_view text, std::size_t limit = EXCERPT_BYTES);
+std::string excerpt(std::string_view text, std::size_t limit = excerptBytes);
 
 } // namespace engine::log

@@ -18,15 +18,15 @@ std::string lowerAscii(std::string text) {
 }
 
 std::string percentEncode(const std::string& text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string out;
     for (const unsigned char c : text) {
         if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0x0f];
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0x0f];
         }
     }
     return out;

@@ -28,14 +28,14 @@ bool isUnreserved(unsigned char c) {
 }
 
 void percentEncode(std::string& out, const std::string& text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
     for (const unsigned char c : text) {
         if (isUnreserved(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0x0f];
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0x0f];
         }
     }
 }

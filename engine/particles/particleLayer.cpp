@@ -10,7 +10,7 @@ namespace engine::particles {
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+constexpr float radiansPerDegree = 3.14159265358979323846f / 180.0f;
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
@@ -36,7 +36,7 @@ bool similarity(const Affine& m, float& scale, float& degrees) {
         return false;
     }
     scale = std::sqrt(sx2);
-    degrees = (m.b == 0.0f && m.a > 0.0f) ? 0.0f : std::atan2(m.b, m.a) / kDegrees;
+    degrees = (m.b == 0.0f && m.a > 0.0f) ? 0.0f : std::atan2(m.b, m.a) / radiansPerDegree;
     return true;
 }
 
@@ -171,8 +171,8 @@ void ParticleLayer::drawKind(DrawContext& context, const Affine& m, std::uint16_
 
         float c = scale, s = 0.0f;
         if (turns) {
-            c = std::cos(degrees * kDegrees) * scale;
-            s = std::sin(degrees * kDegrees) * scale;
+            c = std::cos(degrees * radiansPerDegree) * scale;
+            s = std::sin(degrees * radiansPerDegree) * scale;
         }
         const std::array<Vec2, 4> corners{Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x + b.w, b.y + b.h},
                                           Vec2{b.x, b.y + b.h}};

@@ -8,15 +8,15 @@ namespace engine::particles {
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
-constexpr double kForever = std::numeric_limits<double>::infinity();
+constexpr float radiansPerDegree = 3.14159265358979323846f / 180.0f;
+constexpr double forever = std::numeric_limits<double>::infinity();
 // Bounds the work of one frame when a long frame or a tiny interval would ask for more.
-constexpr std::size_t kMaxEmitsPerFrame = 20000;
+constexpr std::size_t maxEmitsPerFrame = 20000;
 // Frame times do not add up exactly (1000 / 30 ...): times this close count as equal.
-constexpr double kEpsilon = 1e-6;
+constexpr double epsilon = 1e-6;
 
 // The unit vector of a direction in degrees clockwise from up (y grows downwards).
-Vec2 heading(float degrees) { return {std::sin(degrees * kRadians), -std::cos(degrees * kRadians)}; }
+Vec2 heading(float degrees) { return {std::sin(degrees * radiansPerDegree), -std::cos(degrees * radiansPerDegree)}; }
 
 // Takes the particles from `first` on that have lived their life out of the pool (the last one moves
 // into each gap), noting where each died.
@@ -141,7 +141,7 @@ bool ParticleSystem::isActive(const Emitter& e) const {
     if (!e.started || e.stopped || e.deleted) return false;
     const double length = cycleLength(e);
     if (length < 0.0 || (e.settings.loop && length > 0.0)) return true;
-    return now_ + kEpsilon < e.cycleStart + length;
+    return now_ + epsilon < e.cycleStart + length;
 }
 
 void ParticleSystem::beginCycle(Emitter& e) {
@@ -292,13 +292,13 @@ void ParticleSystem::emit(Emitter& e, std::size_t index, double birthTime) {
 }
 
 void ParticleSystem::emitUntil(Emitter& e, double until) {
-    std::size_t budget = kMaxEmitsPerFrame;
+    std::size_t budget = maxEmitsPerFrame;
     for (std::size_t i = 0; i < e.attachments.size(); ++i) {
         Attachment& a = e.attachments[i];
         const double open = e.cycleStart + a.delay;
-        const double close = a.duration > 0.0 ? open + a.duration : kForever;
+        const double close = a.duration > 0.0 ? open + a.duration : forever;
         if (e.oneShot) {
-            if (a.burstDone || until + kEpsilon < open) continue;
+            if (a.burstDone || until + epsilon < open) continue;
             a.burstDone = true;
             const double share = a.rate * (a.duration > 0.0 ? a.duration : 1000.0) / 1000.0;
             const auto count = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(share)));
@@ -307,7 +307,7 @@ void ParticleSystem::emitUntil(Emitter& e, double until) {
         }
         if (a.rate <= 0.0) continue;
         const double interval = 1000.0 / a.rate;
-        while (a.nextEmit <= until + kEpsilon && a.nextEmit + kEpsilon < close && budget > 0) {
+        while (a.nextEmit <= until + epsilon && a.nextEmit + epsilon < close && budget > 0) {
             emit(e, i, a.nextEmit);
             a.nextEmit += interval;
             --budget;
@@ -321,12 +321,12 @@ void ParticleSystem::emitDue(Emitter& e) {
     const double length = cycleLength(e);
     if (e.settings.loop && length > 0.0) {
         // Finish each cycle that ended since the last frame, then go on in the current one.
-        for (int guard = 0; now_ + kEpsilon >= e.cycleStart + length && guard < 1000; ++guard) {
+        for (int guard = 0; now_ + epsilon >= e.cycleStart + length && guard < 1000; ++guard) {
             emitUntil(e, e.cycleStart + length);
             e.cycleStart += length;
             beginCycle(e);
         }
-        if (now_ + kEpsilon >= e.cycleStart + length) {
+        if (now_ + epsilon >= e.cycleStart + length) {
             e.cycleStart = now_;
             beginCycle(e);
         }
@@ -346,7 +346,7 @@ void ParticleSystem::updateEmitter(Emitter& e, double deltaMs) {
     endDead(pool, before, deaths_);
 
     const bool active = isActive(e);
-    if (e.sound && active && !e.soundPlaying && now_ + kEpsilon >= e.soundAt) {
+    if (e.sound && active && !e.soundPlaying && now_ + epsilon >= e.soundAt) {
         e.soundPlaying = true;
         if (soundPlayer_) e.stopSound = soundPlayer_(SoundRequest{e.sound->name, e.sound->loops, e.sound->fadeInMs});
     }

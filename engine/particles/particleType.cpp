@@ -25,7 +25,7 @@ void assign(ParticleType& type, double value) {
     }
 }
 
-constexpr std::array kAccessors{
+constexpr std::array accessors{
     Accessor{"frame", &assign<&ParticleType::frame>},
     Accessor{"frameCount", &assign<&ParticleType::frameCount>},
     Accessor{"width", &assign<&ParticleType::width>},
@@ -56,9 +56,9 @@ constexpr std::array kAccessors{
     Accessor{"rotationSpeed", &assign<&ParticleType::rotationSpeed>},
 };
 
-constexpr auto kNames = [] {
-    std::array<std::string_view, kAccessors.size()> names{};
-    for (std::size_t i = 0; i < kAccessors.size(); ++i) names[i] = kAccessors[i].name;
+constexpr auto accessorNames = [] {
+    std::array<std::string_view, accessors.size()> names{};
+    for (std::size_t i = 0; i < accessors.size(); ++i) names[i] = accessors[i].name;
     return names;
 }();
 
@@ -66,7 +66,7 @@ constexpr auto kNames = [] {
 
 bool setProperty(ParticleType& type, std::string_view property, double value) {
     if (!std::isfinite(value)) return false;
-    for (const Accessor& accessor : kAccessors) {
+    for (const Accessor& accessor : accessors) {
         if (accessor.name == property) {
             accessor.set(type, value);
             return true;
@@ -75,7 +75,7 @@ bool setProperty(ParticleType& type, std::string_view property, double value) {
     return false;
 }
 
-std::span<const std::string_view> propertyNames() { return kNames; }
+std::span<const std::string_view> propertyNames() { return accessorNames; }
 
 float alphaAt(const ParticleType& type, float age) {
     const float seconds = age / 1000.0f;

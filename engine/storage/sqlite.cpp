@@ -2,18 +2,14 @@
 
 namespace engine::storage::sql {
 
-Connection Connection::open(const std::string& file, bool create) {
+Result<Connection> Connection::open(const std::string& file, bool create) {
     Connection connection;
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     connection.db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        connection.openError_ = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        connection.db_.reset();
-        return connection;
-    }
+    if (rc != SQLITE_OK) return Failure{raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
     sqlite3_extended_result_codes(raw, 1);
     return connection;
 }
@@ -33,7 +29,7 @@ Statement Connection::prepare(std::string_view sql) {
     return Statement(raw);
 }
 
-std::string Connection::error() const { return db_ ? sqlite3_errmsg(db_.get()) : openError_; }
+std::string Connection::error() const { return db_ ? sqlite3_errmsg(db_.get()) : "the database is not open"; }
 
 int Connection::errorCode() const { return db_ ? sqlite3_extended_errcode(db_.get()) : SQLITE_CANTOPEN; }
 

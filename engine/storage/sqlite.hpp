@@ -1,6 +1,7 @@
 #pragma once
 // Thin RAII wrappers over the SQLite C API. Values always travel as bound parameters.
 
+#include "engine/data/result.hpp"
 #include "engine/support/handle.hpp"
 
 #include <sqlite3.h>
@@ -15,8 +16,8 @@ class Statement;
 
 class Connection {
 public:
-    // Opens (or creates) a file, or ":memory:"; on failure the connection is empty and error() says why.
-    static Connection open(const std::string& file, bool create);
+    // Opens (or creates) a file, or ":memory:"; fails with SQLite's reason.
+    static Result<Connection> open(const std::string& file, bool create);
 
     explicit operator bool() const { return db_ != nullptr; }
     sqlite3* get() const { return db_.get(); }
@@ -24,13 +25,12 @@ public:
     bool exec(const char* sql);
     // Prepares a statement; an empty statement on failure.
     Statement prepare(std::string_view sql);
+    // The last failure's message; for an empty connection, that it is not open.
     std::string error() const;
     int errorCode() const;
-    const std::string& openError() const { return openError_; }
 
 private:
     Handle<sqlite3, sqlite3_close_v2> db_;
-    std::string openError_;
 };
 
 class Statement {

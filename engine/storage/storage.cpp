@@ -17,7 +17,7 @@ namespace {
 // How a value's type is kept in the `type` column.
 enum StoredType : int { NumberType = 0, TextType = 1, BooleanType = 2 };
 
-constexpr const char* SCHEMA = R"sql(
+constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS items(
     box TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, value,
     PRIMARY KEY(box, key)) WITHOUT ROWID;
@@ -62,8 +62,6 @@ bool readItems(sql::Statement& statement, std::map<Key, Value>& out) {
     return rc == SQLITE_DONE;
 }
 
-enum class OpenOutcome { Ready, Damaged, Busy };
-
 std::string pathText(const std::filesystem::path& file) { return file.string(); }
 
 } // namespace
@@ -93,8 +91,10 @@ struct Database::Impl {
     sql::Statement findPoint;
     sql::Statement loadPointItems;
 
-    // Opens and checks a file; Ready leaves the database prepared.
-    OpenOutcome openFile(const std::filesystem::path& file, bool create, std::string& why);
+    // Opens and checks a file and leaves the database prepared, or fails with why. After a failure,
+    // lockedOut tells whether another connection's lock stood in the way (the file may be sound).
+    Result<void> openFile(const std::filesystem::path& file, bool create);
+    bool lockedOut = false;
     int busyTimeoutMs = DatabaseSettings{}.busyTimeoutMs;
 
     // Finalizes every statement, then closes the connection.
@@ -113,7 +113,7 @@ struct Database::Impl {
 
     // Prepares the schema and the statements; false when the database cannot serve.
     bool prepare() {
-        if (!db.exec(SCHEMA)) return false;
+        if (!db.exec(schema)) return false;
         loadItems = db.prepare("SELECT key, type, value FROM items WHERE box = ?1");
         deleteItems = db.prepare("DELETE FROM items WHERE box = ?1");
         insertItem = db.prepare("INSERT INTO items(box, key, type, value) VALUES(?1, ?2, ?3, ?4)");
@@ -206,7 +206,12 @@ Database::~Database() = default;
 
 std::shared_ptr<Database> Database::openInMemory() {
     std::shared_ptr<Database> database(new Database());
-    database->impl_->db = sql::Connection::open(":memory:", true);
+    auto opened = sql::Connection::open(":memory:", true);
+    if (!opened) {
+        storageLog.error("Could not start an in-memory database: {}", opened.error());
+        return database;
+    }
+    database->impl_->db = std::move(*opened);
     if (!database->impl_->prepare()) storageLog.error("Could not start an in-memory database: {}", database->impl_->db.error());
     return database;
 }
@@ -219,20 +224,21 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Data
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    std::string why;
-    OpenOutcome outcome = OpenOutcome::Damaged;
+    bool ready = false;
     if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
         storageLog.error("Database {} is not a file; keeping data in memory for this run", pathText(file));
         return openInMemory();
     }
     if (fs::exists(file, ec)) {
-        outcome = impl.openFile(file, false, why);
-        if (outcome == OpenOutcome::Busy) {
+        const auto opened = impl.openFile(file, false);
+        ready = opened.ok();
+        const std::string& why = opened.error();
+        if (!opened && impl.lockedOut) {
             storageLog.error("Database {} is in use by another program ({}); keeping data in memory for this run",
                          pathText(file), why);
             return openInMemory();
         }
-        if (outcome == OpenOutcome::Damaged) {
+        if (!opened) {
             impl.close(); // the file must be closed before it moves
             database->setAside_ = moveAside(file);
             if (!database->setAside_) {
@@ -244,10 +250,11 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Data
                          pathText(file), why, pathText(*database->setAside_));
         }
     }
-    if (outcome != OpenOutcome::Ready) {
-        outcome = impl.openFile(file, true, why);
-        if (outcome != OpenOutcome::Ready) {
-            storageLog.error("Could not create database {} ({}); keeping data in memory for this run", pathText(file), why);
+    if (!ready) {
+        const auto created = impl.openFile(file, true);
+        if (!created) {
+            storageLog.error("Could not create database {} ({}); keeping data in memory for this run", pathText(file),
+                             created.error());
             auto memory = openInMemory();
             memory->setAside_ = database->setAside_;
             return memory;
@@ -281,49 +288,36 @@ std::shared_ptr<Box> Database::box(const std::string& name) {
     return box;
 }
 
-OpenOutcome Database::Impl::openFile(const std::filesystem::path& file, bool create, std::string& why) {
+Result<void> Database::Impl::openFile(const std::filesystem::path& file, bool create) {
     close();
     Impl& impl = *this;
-    impl.db = sql::Connection::open(pathText(file), create);
-    if (!impl.db) {
-        why = impl.db.openError();
-        return OpenOutcome::Damaged;
-    }
+    lockedOut = false;
+    auto opened = sql::Connection::open(pathText(file), create);
+    if (!opened) return Failure{opened.error()};
+    impl.db = std::move(*opened);
     sqlite3_busy_timeout(impl.db.get(), impl.busyTimeoutMs);
-    const auto busy = [&] {
+    // The connection's last failure, noting whether it was another connection's lock.
+    const auto failed = [&] {
         const int code = impl.db.errorCode() & 0xff;
-        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        lockedOut = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        return Failure{impl.db.error()};
     };
     {
         auto check = impl.db.prepare("PRAGMA quick_check");
-        if (!check) {
-            why = impl.db.error();
-            return busy() ? OpenOutcome::Busy : OpenOutcome::Damaged;
-        }
+        if (!check) return failed();
         std::string verdict;
         int rc = SQLITE_ROW;
         while ((rc = check.step()) == SQLITE_ROW) {
             if (!verdict.empty()) verdict += "; ";
             verdict += check.columnText(0);
         }
-        if (rc != SQLITE_DONE) {
-            why = impl.db.error();
-            return busy() ? OpenOutcome::Busy : OpenOutcome::Damaged;
-        }
-        if (verdict != "ok") {
-            why = "integrity check: " + verdict;
-            return OpenOutcome::Damaged;
-        }
+        if (rc != SQLITE_DONE) return failed();
+        if (verdict != "ok") return Failure{"integrity check: " + verdict};
     }
-    if (sqlite3_db_readonly(impl.db.get(), "main") == 1) {
-        why = "the file cannot be written";
-        return OpenOutcome::Damaged;
-    }
-    if (!impl.db.exec("PRAGMA journal_mode=WAL") || !impl.db.exec("PRAGMA synchronous=FULL") || !impl.prepare()) {
-        why = impl.db.error();
-        return busy() ? OpenOutcome::Busy : OpenOutcome::Damaged;
-    }
-    return OpenOutcome::Ready;
+    if (sqlite3_db_readonly(impl.db.get(), "main") == 1) return Failure{"the file cannot be written"};
+    if (!impl.db.exec("PRAGMA journal_mode=WAL") || !impl.db.exec("PRAGMA synchronous=FULL") || !impl.prepare())
+        return failed();
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,15 +9,15 @@ namespace velmar {
 
 namespace {
 
-constexpr const char* CARD_FONT = "EngrvrsOldEngEU-Normal";
-constexpr engine::Color BLACK{0, 0, 0, 255};
+constexpr const char* cardFont = "EngrvrsOldEngEU-Normal";
+constexpr engine::Color black{0, 0, 0, 255};
 
 TextEntry cardText(std::string label, bool translate, float size, float y, float width) {
     TextEntry entry;
     entry.label = std::move(label);
     entry.translate = translate;
-    entry.color = BLACK;
-    entry.font = CARD_FONT;
+    entry.color = black;
+    entry.font = cardFont;
     entry.fontSize = size;
     entry.width = width;
     entry.y = y;

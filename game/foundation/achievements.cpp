@@ -21,7 +21,7 @@ Achievements achievements;
 
 namespace {
 
-constexpr const char* BOX = "achievements";
+constexpr const char* boxName = "achievements";
 
 std::optional<ConditionType> knownType(std::string_view text) {
     if (text == "eq") return ConditionType::Eq;
@@ -145,7 +145,7 @@ void Achievements::load(const std::filesystem::path& file) {
 
 bool Achievements::prepare() {
     if (!loaded_) load();
-    const auto box = openBox(BOX);
+    const auto box = openBox(boxName);
     for (const auto& row : achievementsList) box->storeIfNew(row.id, 0.0);
     if (box->save()) return true;
     log.error("Could not save the box achievements");
@@ -154,7 +154,7 @@ bool Achievements::prepare() {
 
 std::vector<EarnedAchievement> Achievements::check() {
     std::vector<EarnedAchievement> earned;
-    const auto box = openBox(BOX);
+    const auto box = openBox(boxName);
     for (const auto& row : achievementsList) {
         const auto flag = box->retrieve(row.id);
         const auto* number = flag ? std::get_if<double>(&*flag) : nullptr;
@@ -187,7 +187,7 @@ std::vector<EarnedAchievement> Achievements::check() {
 }
 
 bool Achievements::isEarned(std::string_view id) const {
-    const auto flag = openBox(BOX)->retrieve(std::string(id));
+    const auto flag = openBox(boxName)->retrieve(std::string(id));
     const auto* number = flag ? std::get_if<double>(&*flag) : nullptr;
     return number && *number == 1.0;
 }

@@ -11,7 +11,7 @@
 
 namespace velmar {
 
-inline constexpr engine::Color TEXT_IMAGE_COLOR{243, 246, 70, 255};
+inline constexpr engine::Color textImageColor{243, 246, 70, 255};
 
 // The picture and the bitmap-font caption at (x, y).
 struct ImageWithTextBmpParams {
@@ -27,7 +27,7 @@ struct ImageWithTextBmpParams {
 struct TextEntry {
     std::string label;
     bool translate = false;
-    engine::Color color = TEXT_IMAGE_COLOR;
+    engine::Color color = textImageColor;
     engine::ReferencePoint refPoint = engine::ReferencePoint::Center;
     std::string font;
     float fontSize = 14;
@@ -56,7 +56,7 @@ struct ImageWithTextBlockParams {
     float h = 0;
     std::string font;
     float fontSize = 14;
-    engine::Color color = TEXT_IMAGE_COLOR;
+    engine::Color color = textImageColor;
     engine::ReferencePoint refPoint = engine::ReferencePoint::Center;
     float x = 0;
     float y = 0;

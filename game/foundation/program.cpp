@@ -10,6 +10,7 @@
 
 #include "engine/app/launcher.hpp"
 #include "engine/app/options.hpp"
+#include "engine/data/result.hpp"
 #include "engine/display/screen.hpp"
 #include "engine/log/moduleLog.hpp"
 #include "engine/storage/dataFolder.hpp"
@@ -23,20 +24,17 @@ namespace velmar {
 
 namespace {
 
-// The first window fits the display's usable bounds, portrait kept; false (with why) when no window
+// The first window fits the display's usable bounds, portrait kept; fails with why when no window
 // could be seen.
-bool fitFirstWindow(engine::RenderSettings& render, std::string& why) {
+engine::Result<void> fitFirstWindow(engine::RenderSettings& render) {
     const auto screen = engine::probeScreen();
-    if (!screen.canShowWindows) {
-        why = screen.reason;
-        return false;
-    }
+    if (!screen.canShowWindows) return engine::Failure{screen.reason};
     if (screen.usable) {
         const auto size = engine::fitWindow({render.outputWidth, render.outputHeight}, *screen.usable);
         render.outputWidth = size.width;
         render.outputHeight = size.height;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -77,18 +75,19 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     }
 
     // The game's data and assets, and a screen to show the window on: without them, one clear line.
-    std::string why;
-    const auto resources = findResourceFolder(options.resourceDir, why);
+    const auto resources = findResourceFolder(options.resourceDir);
     if (!resources) {
-        std::fprintf(stderr, "velmar: %s\n", why.c_str());
+        std::fprintf(stderr, "velmar: %s\n", resources.error().c_str());
         return 1;
     }
     useResourceFolder(*resources);
     engine::RuntimeSettings base;
-    if (!options.headless && !fitFirstWindow(base.render, why)) {
-        std::fprintf(stderr, "velmar: no window can be shown (%s); run with --headless to play without one\n",
-                     why.c_str());
-        return 1;
+    if (!options.headless) {
+        if (const auto fitted = fitFirstWindow(base.render); !fitted) {
+            std::fprintf(stderr, "velmar: no window can be shown (%s); run with --headless to play without one\n",
+                         fitted.error().c_str());
+            return 1;
+        }
     }
 
     // What the engine reports goes into the game's log, under the same switches; --strict counts from here.

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How far above the executable a build tree's resource folder may be (build/<preset>/tests/<label>/<x>).
-constexpr int BUILD_TREE_DEPTH = 4;
+constexpr int buildTreeDepth = 4;
 
 std::optional<fs::path>& current() {
     static std::optional<fs::path> folder;
@@ -31,49 +31,44 @@ std::vector<fs::path> besideExecutable(const fs::path& exe) {
     if (exe.empty()) return out;
     out.push_back(exe.parent_path() / "share" / "velmar"); // <prefix>/bin/velmar
     fs::path at = exe;
-    for (int up = 0; up < BUILD_TREE_DEPTH && at.has_relative_path(); ++up, at = at.parent_path())
+    for (int up = 0; up < buildTreeDepth && at.has_relative_path(); ++up, at = at.parent_path())
         out.push_back(at);
     return out;
 }
 
 } // namespace
 
-bool isResourceFolder(const fs::path& folder, std::string& why) {
-    if (!isFile(folder / "data" / "settings.json")) {
-        why = "no data/settings.json in " + folder.string();
-        return false;
-    }
-    if (!isFile(folder / "assets" / "imagesheet_static.json")) {
-        why = "no generated assets (assets/imagesheet_static.json) in " + folder.string();
-        return false;
-    }
-    return true;
+engine::Result<void> isResourceFolder(const fs::path& folder) {
+    if (!isFile(folder / "data" / "settings.json"))
+        return engine::Failure{"no data/settings.json in " + folder.string()};
+    if (!isFile(folder / "assets" / "imagesheet_static.json"))
+        return engine::Failure{"no generated assets (assets/imagesheet_static.json) in " + folder.string()};
+    return {};
 }
 
-std::optional<fs::path> findResourceFolder(const std::optional<fs::path>& given, std::string& why) {
-    const auto tell = [&](const std::string& from, const std::string& missing) {
-        why = "the game's data and assets were not found (" + from + ": " + missing +
-              "); give the folder holding data/ and assets/ with --resource-dir DIR or " + RESOURCE_DIR_VARIABLE;
+engine::Result<fs::path> findResourceFolder(const std::optional<fs::path>& given) {
+    const auto notFound = [](const std::string& from, const std::string& missing) {
+        return engine::Failure{"the game's data and assets were not found (" + from + ": " + missing +
+                               "); give the folder holding data/ and assets/ with --resource-dir DIR or " +
+                               resourceDirVariable};
     };
-    std::string missing;
     if (given) {
-        if (isResourceFolder(*given, missing)) return *given;
-        tell("--resource-dir", missing);
-        return std::nullopt;
+        const auto holds = isResourceFolder(*given);
+        if (holds) return *given;
+        return notFound("--resource-dir", holds.error());
     }
-    if (const char* variable = std::getenv(RESOURCE_DIR_VARIABLE); variable && *variable) {
-        if (isResourceFolder(variable, missing)) return fs::path(variable);
-        tell(RESOURCE_DIR_VARIABLE, missing);
-        return std::nullopt;
+    if (const char* variable = std::getenv(resourceDirVariable); variable && *variable) {
+        const auto holds = isResourceFolder(variable);
+        if (holds) return fs::path(variable);
+        return notFound(resourceDirVariable, holds.error());
     }
     const fs::path exe = engine::executableFolder();
     for (const auto& candidate : besideExecutable(exe)) {
-        std::string ignored;
-        if (isResourceFolder(candidate, ignored)) return candidate;
+        if (isResourceFolder(candidate)) return candidate;
     }
-    tell("looked beside the executable in " + (exe.empty() ? std::string("an unknown folder") : exe.string()),
-         "none holds data/settings.json and assets/");
-    return std::nullopt;
+    return notFound("looked beside the executable in " +
+                        (exe.empty() ? std::string("an unknown folder") : exe.string()),
+                    "none holds data/settings.json and assets/");
 }
 
 void useResourceFolder(fs::path folder) { current() = std::move(folder); }
@@ -81,8 +76,7 @@ void useResourceFolder(fs::path folder) { current() = std::move(folder); }
 const fs::path& resourceFolder() {
     auto& folder = current();
     if (!folder) {
-        std::string why;
-        folder = findResourceFolder(std::nullopt, why).value_or(fs::path("."));
+        folder = findResourceFolder(std::nullopt).valueOr(fs::path("."));
     }
     return *folder;
 }

@@ -5,22 +5,23 @@
 // VELMAR_RESOURCE_DIR, else the one found from the executable: in a build tree the nearest folder above
 // it that holds both (build/<preset>), in an install tree <prefix>/share/velmar beside <prefix>/bin.
 
+#include "engine/data/result.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace velmar {
 
-inline constexpr const char* RESOURCE_DIR_VARIABLE = "VELMAR_RESOURCE_DIR";
+inline constexpr const char* resourceDirVariable = "VELMAR_RESOURCE_DIR";
 
 // Whether the folder holds the game's data (data/settings.json) and its generated assets
-// (assets/imagesheet_static.json); `why` says what is missing.
-bool isResourceFolder(const std::filesystem::path& folder, std::string& why);
+// (assets/imagesheet_static.json); the failure says what is missing.
+engine::Result<void> isResourceFolder(const std::filesystem::path& folder);
 
-// The resource folder by the order above; nothing, with a one-line reason naming where it looked, when
+// The resource folder by the order above; a failure with a one-line reason naming where it looked when
 // the folder given or found does not hold both. A folder given explicitly is never replaced by another.
-std::optional<std::filesystem::path> findResourceFolder(const std::optional<std::filesystem::path>& given,
-                                                        std::string& why);
+engine::Result<std::filesystem::path> findResourceFolder(const std::optional<std::filesystem::path>& given);
 
 // Sets the folder the game reads from for the rest of the run.
 void useResourceFolder(std::filesystem::path folder);

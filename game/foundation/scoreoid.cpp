@@ -14,7 +14,7 @@ Scoreoid scoreoid;
 
 namespace {
 
-constexpr const char* DIFFICULTY = "1";
+constexpr const char* scoreDifficulty = "1";
 
 bool statusOk(const ScoreReply& reply) { return !reply.isError && reply.status >= 200 && reply.status <= 299; }
 
@@ -125,14 +125,14 @@ engine::net::FormFields Scoreoid::saveFields(long long score, const std::string&
     const auto& service = service_ ? *service_ : settings().scoreService;
     return {{"api_key", service.apiKey}, {"game_id", service.gameId}, {"username", username},
             {"score", std::to_string(score)}, {"response", "json"}, {"platform", platform_},
-            {"difficulty", DIFFICULTY}};
+            {"difficulty", scoreDifficulty}};
 }
 
 engine::net::FormFields Scoreoid::getScoresFields(int limit) const {
     const auto& service = service_ ? *service_ : settings().scoreService;
     return {{"api_key", service.apiKey}, {"game_id", service.gameId}, {"response", "json"},
             {"platform", platform_},     {"order_by", "score"},       {"order", "desc"},
-            {"limit", std::to_string(limit)}, {"difficulty", DIFFICULTY}};
+            {"limit", std::to_string(limit)}, {"difficulty", scoreDifficulty}};
 }
 
 engine::net::FormFields Scoreoid::newPlayerFields(const std::string& username, const std::optional<std::string>& password,

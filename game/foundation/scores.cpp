@@ -13,7 +13,7 @@ namespace velmar::scores {
 
 namespace {
 
-constexpr const char* BOX = "scores";
+constexpr const char* boxName = "scores";
 constexpr double maxEpochSeconds = 9.0e18;
 
 long long nowSeconds() {
@@ -26,7 +26,7 @@ long long nowSeconds() {
 bool save(double score) { return save(score, nowSeconds()); }
 
 bool save(double score, long long epochSeconds) {
-    const auto box = openBox(BOX);
+    const auto box = openBox(boxName);
     box->store(engine::storage::Key(epochSeconds), score);
     if (box->save()) return true;
     log.error("Could not save the score history");
@@ -35,7 +35,7 @@ bool save(double score, long long epochSeconds) {
 
 std::vector<ScoreHistoryEntry> load() {
     std::vector<ScoreHistoryEntry> entries;
-    for (const auto& [key, value] : openBox(BOX)->items()) {
+    for (const auto& [key, value] : openBox(boxName)->items()) {
         const auto time = numberOf(engine::storage::Value(key));
         const auto score = numberOf(value);
         // A damaged key may hold any number: only a time in seconds that a long long holds is one.

@@ -15,18 +15,18 @@ StatisticsBox statisticsGlobal("statisticsGlobal");
 
 namespace {
 
-constexpr const char* ELEMENTS[] = {"fire", "ice", "lightning", "poison"};
-constexpr const char* ELEMENTS_CAPITAL[] = {"Fire", "Ice", "Lightning", "Poison"};
-constexpr const char* KINDS[] = {"skeleton", "worm",      "devil",  "ice_monster", "runner",
+constexpr const char* elements[] = {"fire", "ice", "lightning", "poison"};
+constexpr const char* elementsCapital[] = {"Fire", "Ice", "Lightning", "Poison"};
+constexpr const char* kinds[] = {"skeleton", "worm",      "devil",  "ice_monster", "runner",
                                  "creature", "dark_boss", "dragon", "knight"};
 
 std::vector<std::string> makeTwinned() {
     std::vector<std::string> list = {"arrowShotNum", "arrowHitNum", "arrowKill", "arrowTopHitFromLastMiss"};
-    for (const char* e : ELEMENTS_CAPITAL) list.push_back(std::string("magicArrowShot") + e);
-    for (const char* k : KINDS) list.push_back(std::string("monsterKills_") + k);
+    for (const char* e : elementsCapital) list.push_back(std::string("magicArrowShot") + e);
+    for (const char* k : kinds) list.push_back(std::string("monsterKills_") + k);
     list.emplace_back("monstersKilled");
-    for (const char* e : ELEMENTS) list.push_back(std::string("magicArrowKill_") + e);
-    for (const char* e : ELEMENTS) list.push_back(std::string("magicSpellKill_") + e);
+    for (const char* e : elements) list.push_back(std::string("magicArrowKill_") + e);
+    for (const char* e : elements) list.push_back(std::string("magicSpellKill_") + e);
     return list;
 }
 
@@ -35,8 +35,8 @@ std::vector<std::string> makeCounters() {
     for (const char* name : {"arrowHitFromLastMiss", "arrowTopHitFromLastMissCurrLevel", "arrowMissOnCurrLevel",
                              "arrowHitOnCurrLevel"})
         list.emplace_back(name);
-    for (const char* e : ELEMENTS) list.push_back(std::string("magicSpellCast_") + e);
-    for (const char* e : ELEMENTS) list.push_back(std::string("magicSuperSpellCast_") + e);
+    for (const char* e : elements) list.push_back(std::string("magicSpellCast_") + e);
+    for (const char* e : elements) list.push_back(std::string("magicSuperSpellCast_") + e);
     for (const char* name :
          {"magicUnsuccessfulSuperSpellCast", "levelsOnlyMagic", "magicUsed", "levelsOnlyArrows", "arrowsUsed",
           "monstersKillPerLevel", "noDamageToWall", "levelsMaxAccuracy", "levelsMaxAccuracyInRow",
@@ -46,7 +46,7 @@ std::vector<std::string> makeCounters() {
     return list;
 }
 
-constexpr const char* TOP_STREAK = "arrowTopHitFromLastMiss";
+constexpr const char* topStreak = "arrowTopHitFromLastMiss";
 
 bool singlePlay() { return VELMAR.gameType && *VELMAR.gameType == "single"; }
 
@@ -151,10 +151,10 @@ bool Statistics::copyToGlobal(bool toGlobal) const {
         return save();
     }
     for (const auto& counter : twinnedCounters()) {
-        if (counter == TOP_STREAK) continue;
+        if (counter == topStreak) continue;
         statisticsGlobal.statIncrement(globalCounter(counter), number(counter));
     }
-    statisticsGlobal.storeIfHigher(globalCounter(TOP_STREAK), number(TOP_STREAK));
+    statisticsGlobal.storeIfHigher(globalCounter(topStreak), number(topStreak));
     const bool globalSaved = statisticsGlobal.save();
     const bool perGameSaved = save();
     return globalSaved && perGameSaved;

@@ -23,46 +23,63 @@ struct Recipe {
 };
 using BT = Biquad::Type;
 
-NoiseParams np(double start, double length, BT filter, double freq, double q, double amp, double decay,
-               std::uint32_t seed, double freqEnd = -1) {
+// A noise burst as the recipes write it; its release follows its length.
+struct NoiseShot {
+    double start, length;
+    BT filter;
+    double freq, q, amp, decay;
+    std::uint32_t seed;
+    double freqEnd = -1;
+};
+
+NoiseParams np(const NoiseShot& shot) {
     NoiseParams p;
-    p.start = start;
-    p.length = length;
-    p.filter = filter;
-    p.freq = freq;
-    p.freqEnd = freqEnd;
-    p.q = q;
-    p.amp = amp;
-    p.decay = decay;
+    p.start = shot.start;
+    p.length = shot.length;
+    p.filter = shot.filter;
+    p.freq = shot.freq;
+    p.freqEnd = shot.freqEnd;
+    p.q = shot.q;
+    p.amp = shot.amp;
+    p.decay = shot.decay;
     // Long enough that a noise still sounding at its end fades out rather than stops.
-    p.release = std::clamp(length * 0.3, 0.004, 0.25);
-    p.seed = seed;
+    p.release = std::clamp(shot.length * 0.3, 0.004, 0.25);
+    p.seed = shot.seed;
     return p;
 }
 
-ToneParams tp(double start, double length, double freq, double freqEnd, Wave wave, double amp, double decay,
-              double sustain = 0.0, double release = 0.05) {
+// A tone as the recipes write it: no sustain and a short release unless they say.
+struct ToneShot {
+    double start, length, freq, freqEnd;
+    Wave wave;
+    double amp, decay;
+    double sustain = 0.0, release = 0.05;
+};
+
+ToneParams tp(const ToneShot& shot) {
     ToneParams p;
-    p.start = start;
-    p.length = length;
-    p.freq = freq;
-    p.freqEnd = freqEnd;
-    p.wave = wave;
-    p.amp = amp;
-    p.decay = decay;
-    p.sustain = sustain;
-    p.release = release;
+    p.start = shot.start;
+    p.length = shot.length;
+    p.freq = shot.freq;
+    p.freqEnd = shot.freqEnd;
+    p.wave = shot.wave;
+    p.amp = shot.amp;
+    p.decay = shot.decay;
+    p.sustain = shot.sustain;
+    p.release = shot.release;
     return p;
 }
 
 // Building blocks shared by several effects.
 void impact(Track& t, double start, double pitch, double amp, std::uint32_t seed) {
     drum(t, start, pitch, amp, 0.06, seed);
-    noise(t, np(start, 0.25, BT::Lowpass, 1800, 0.7, amp * 0.6, 0.05, seed + 1));
+    noise(t, np({.start = start, .length = 0.25, .filter = BT::Lowpass, .freq = 1800, .q = 0.7, .amp = amp * 0.6,
+                 .decay = 0.05, .seed = seed + 1}));
 }
 
 void explosion(Track& t, double start, double length, double amp, std::uint32_t seed) {
-    noise(t, np(start, length, BT::Lowpass, 2400, 0.8, amp, length / 3.5, seed, 200));
+    noise(t, np({.start = start, .length = length, .filter = BT::Lowpass, .freq = 2400, .q = 0.8, .amp = amp,
+                 .decay = length / 3.5, .seed = seed, .freqEnd = 200}));
     drum(t, start, 45, amp * 1.2, 0.18, seed + 2);
     crackle(t, start + 0.05, length * 0.8, 120, amp * 0.5, seed + 3);
 }
@@ -72,7 +89,8 @@ void crack(Track& t, double start, double amp, std::uint32_t seed) {
     Noise r(seed);
     for (int i = 0; i < 4; ++i) {
         const double s = start + i * 0.035 + (r.white() + 1) * 0.01;
-        noise(t, np(s, 0.12, BT::Bandpass, 900 + 700 * i, 1.4, amp * (1 - i * 0.18), 0.025, seed + i));
+        noise(t, np({.start = s, .length = 0.12, .filter = BT::Bandpass, .freq = 900.0 + 700 * i, .q = 1.4,
+                     .amp = amp * (1 - i * 0.18), .decay = 0.025, .seed = seed + i}));
     }
 }
 
@@ -82,7 +100,8 @@ void rubble(Track& t, double start, double length, double amp, std::uint32_t see
         const double s = start + (r.white() + 1) / 2 * length;
         drum(t, s, 80 + 60 * (r.white() + 1), amp * (0.3 + 0.3 * (r.white() + 1) / 2), 0.03, seed + 10 + i);
     }
-    noise(t, np(start, length, BT::Lowpass, 900, 0.7, amp * 0.4, length / 2, seed + 99));
+    noise(t, np({.start = start, .length = length, .filter = BT::Lowpass, .freq = 900, .q = 0.7, .amp = amp * 0.4,
+                 .decay = length / 2, .seed = seed + 99}));
 }
 
 void growl(Track& t, double start, double length, double pitch, double amp, std::uint32_t seed, double rough = 0.6) {
@@ -173,7 +192,8 @@ void voice(Track& t, const VoiceParams& p) {
 }
 
 void whoosh(Track& t, double start, double length, double fromHz, double toHz, double amp, std::uint32_t seed) {
-    NoiseParams p = np(start, length, BT::Bandpass, fromHz, 2.0, amp, length * 10, seed, toHz);
+    NoiseParams p = np({.start = start, .length = length, .filter = BT::Bandpass, .freq = fromHz, .q = 2.0,
+                        .amp = amp, .decay = length * 10, .seed = seed, .freqEnd = toHz});
     p.attack = length * 0.4;
     noise(t, p);
 }
@@ -227,14 +247,16 @@ void zap(Track& t, double start, double length, double amp, std::uint32_t seed) 
         const double u = static_cast<double>(i) / n;
         t.add(s + i, amp * gate * (1 - u) * band.process(src.white()));
     }
-    tone(t, tp(start, length, 120, 90, Wave::Saw, amp * 0.35, length, 0.3));
+    tone(t, tp({.start = start, .length = length, .freq = 120, .freqEnd = 90, .wave = Wave::Saw, .amp = amp * 0.35,
+                .decay = length, .sustain = 0.3}));
 }
 
 void fanfare(Track& t, double start, const std::vector<double>& notes, double step, double amp) {
     double when = start;
     for (size_t i = 0; i < notes.size(); ++i) {
         const double len = i + 1 == notes.size() ? step * 3 : step * 0.9;
-        ToneParams p = tp(when, len, midiToHz(notes[i]), -1, Wave::Saw, amp, 0.08, 0.7, 0.15);
+        ToneParams p = tp({.start = when, .length = len, .freq = midiToHz(notes[i]), .freqEnd = -1, .wave = Wave::Saw,
+                           .amp = amp, .decay = 0.08, .sustain = 0.7, .release = 0.15});
         p.attack = 0.02;
         p.vibratoRate = 5.5;
         p.vibratoDepth = 0.12;
@@ -252,20 +274,24 @@ const std::map<std::string, Recipe>& recipes() {
     static const std::map<std::string, Recipe> table = {
         {"bow_release", {0.45, [](Track& t) {
              // String twang and the arrow's hiss leaving.
-             tone(t, tp(0, 0.25, 190, 150, Wave::Triangle, 0.6, 0.08));
+             tone(t, tp({.start = 0, .length = 0.25, .freq = 190, .freqEnd = 150, .wave = Wave::Triangle, .amp = 0.6,
+                         .decay = 0.08}));
              pluck(t, {0, 380, 0.3, 0.5, 0.8, 0.985, 11});
              whoosh(t, 0.02, 0.25, 4000, 1500, 0.35, 12);
          }}},
         {"thunder", {2.2, [](Track& t) {
-             noise(t, np(0, 0.15, BT::Highpass, 3000, 0.7, 0.9, 0.04, 21));
-             noise(t, np(0.02, 2.1, BT::Lowpass, 700, 0.8, 1.0, 0.7, 22, 120));
+             noise(t, np({.start = 0, .length = 0.15, .filter = BT::Highpass, .freq = 3000, .q = 0.7, .amp = 0.9,
+                          .decay = 0.04, .seed = 21}));
+             noise(t, np({.start = 0.02, .length = 2.1, .filter = BT::Lowpass, .freq = 700, .q = 0.8, .amp = 1.0,
+                          .decay = 0.7, .seed = 22, .freqEnd = 120}));
              crackle(t, 0, 0.6, 300, 0.6, 23);
              drum(t, 0.05, 40, 1.0, 0.4, 24);
          }}},
         {"fireball_flyover", {0.9, [](Track& t) {
              whoosh(t, 0, 0.85, 300, 1200, 0.8, 31);
              crackle(t, 0.1, 0.7, 90, 0.35, 32);
-             noise(t, np(0, 0.85, BT::Lowpass, 500, 0.7, 0.4, 0.6, 33));
+             noise(t, np({.start = 0, .length = 0.85, .filter = BT::Lowpass, .freq = 500, .q = 0.7, .amp = 0.4,
+                          .decay = 0.6, .seed = 33}));
          }}},
         {"gold_drop", {0.6, [](Track& t) {
              coinClink(t, 0.0, 0.6, 2100);
@@ -284,13 +310,16 @@ const std::map<std::string, Recipe>& recipes() {
              for (int i = 0; i < 16; ++i) {
                  const double s = (r.white() + 1) / 2 * 0.9;
                  const double f = 220 + 260 * (r.white() + 1) / 2;
-                 tone(t, tp(s, 0.05, f, f * 1.8, Wave::Sine, 0.35, 0.04));
+                 tone(t, tp({.start = s, .length = 0.05, .freq = f, .freqEnd = f * 1.8, .wave = Wave::Sine,
+                             .amp = 0.35, .decay = 0.04}));
              }
-             noise(t, np(0, 1.0, BT::Lowpass, 600, 0.7, 0.25, 0.5, 42));
+             noise(t, np({.start = 0, .length = 1.0, .filter = BT::Lowpass, .freq = 600, .q = 0.7, .amp = 0.25,
+                          .decay = 0.5, .seed = 42}));
          }}},
         {"ice_sound", {0.9, [](Track& t) {
              sparkle(t, 0, 0.5, 0.6, 51);
-             noise(t, np(0, 0.8, BT::Highpass, 5000, 0.7, 0.35, 0.25, 52));
+             noise(t, np({.start = 0, .length = 0.8, .filter = BT::Highpass, .freq = 5000, .q = 0.7, .amp = 0.35,
+                          .decay = 0.25, .seed = 52}));
              bell(t, 0, 1568, 0.3, 0.2);
          }}},
         {"achievement_earned", {1.4, [](Track& t) {
@@ -303,47 +332,61 @@ const std::map<std::string, Recipe>& recipes() {
              // Shop door bell and a creak.
              bell(t, 0, 1318, 0.4, 0.3);
              bell(t, 0.09, 1760, 0.35, 0.3);
-             tone(t, tp(0.05, 0.35, 140, 220, Wave::Saw, 0.12, 0.3, 0.6));
+             tone(t, tp({.start = 0.05, .length = 0.35, .freq = 140, .freqEnd = 220, .wave = Wave::Saw, .amp = 0.12,
+                         .decay = 0.3, .sustain = 0.6}));
          }}},
         {"menu_click", {0.12, [](Track& t) {
-             noise(t, np(0, 0.03, BT::Bandpass, 2500, 2, 0.7, 0.006, 71));
-             tone(t, tp(0, 0.06, 900, 600, Wave::Triangle, 0.4, 0.02));
+             noise(t, np({.start = 0, .length = 0.03, .filter = BT::Bandpass, .freq = 2500, .q = 2, .amp = 0.7,
+                          .decay = 0.006, .seed = 71}));
+             tone(t, tp({.start = 0, .length = 0.06, .freq = 900, .freqEnd = 600, .wave = Wave::Triangle, .amp = 0.4,
+                         .decay = 0.02}));
          }}},
         {"fireball-hit", {0.7, [](Track& t) {
              // A meteor striking the ground: a deep thump, a dull rumble and earth pattering down.
              drum(t, 0, 50, 1.0, 0.14, 81);
-             noise(t, np(0, 0.5, BT::Lowpass, 700, 0.7, 0.8, 0.1, 82, 150));
+             noise(t, np({.start = 0, .length = 0.5, .filter = BT::Lowpass, .freq = 700, .q = 0.7, .amp = 0.8,
+                          .decay = 0.1, .seed = 82, .freqEnd = 150}));
              Noise r(83);
              for (int i = 0; i < 9; ++i) {
                  const double s = 0.06 + (r.white() + 1) / 2 * 0.35;
-                 noise(t, np(s, 0.03, BT::Bandpass, 700 + 500 * (r.white() + 1), 3, 0.18, 0.008, 84 + i));
+                 noise(t, np({.start = s, .length = 0.03, .filter = BT::Bandpass, .freq = 700 + 500 * (r.white() + 1),
+                              .q = 3, .amp = 0.18, .decay = 0.008, .seed = 84u + i}));
              }
          }}},
         {"missile_hit", {0.6, [](Track& t) {
              // Wet splat of the worm's spit.
-             noise(t, np(0, 0.4, BT::Lowpass, 1200, 1.2, 0.8, 0.08, 91, 300));
-             tone(t, tp(0, 0.2, 300, 80, Wave::Sine, 0.6, 0.1));
+             noise(t, np({.start = 0, .length = 0.4, .filter = BT::Lowpass, .freq = 1200, .q = 1.2, .amp = 0.8,
+                          .decay = 0.08, .seed = 91, .freqEnd = 300}));
+             tone(t, tp({.start = 0, .length = 0.2, .freq = 300, .freqEnd = 80, .wave = Wave::Sine, .amp = 0.6,
+                         .decay = 0.1}));
              Noise r(92);
-             for (int i = 0; i < 6; ++i) tone(t, tp(0.05 + i * 0.04, 0.03, 500 + 80 * i, 900, Wave::Sine, 0.15, 0.02));
+             for (int i = 0; i < 6; ++i)
+                 tone(t, tp({.start = 0.05 + i * 0.04, .length = 0.03, .freq = 500.0 + 80 * i, .freqEnd = 900,
+                             .wave = Wave::Sine, .amp = 0.15, .decay = 0.02}));
          }}},
         {"fireball_hit", {0.8, [](Track& t) {
              // The devil's fireball bursting on the fortification: a bright gust of flame, a knock on the
              // planks and a sizzle as it dies.
-             NoiseParams gust = np(0, 0.45, BT::Bandpass, 700, 1.2, 0.9, 0.12, 101, 2600);
+             NoiseParams gust = np({.start = 0, .length = 0.45, .filter = BT::Bandpass, .freq = 700, .q = 1.2,
+                                    .amp = 0.9, .decay = 0.12, .seed = 101, .freqEnd = 2600});
              gust.attack = 0.012;
              noise(t, gust);
              impact(t, 0, 170, 0.45, 102);
-             noise(t, np(0.03, 0.7, BT::Highpass, 4500, 0.7, 0.35, 0.2, 103));
+             noise(t, np({.start = 0.03, .length = 0.7, .filter = BT::Highpass, .freq = 4500, .q = 0.7, .amp = 0.35,
+                          .decay = 0.2, .seed = 103}));
              crackle(t, 0.02, 0.5, 220, 0.35, 104);
          }}},
         {"toggle", {0.15, [](Track& t) {
-             tone(t, tp(0, 0.04, 1200, -1, Wave::Square, 0.3, 0.02));
-             tone(t, tp(0.05, 0.05, 1600, -1, Wave::Square, 0.3, 0.03));
+             tone(t, tp({.start = 0, .length = 0.04, .freq = 1200, .freqEnd = -1, .wave = Wave::Square, .amp = 0.3,
+                         .decay = 0.02}));
+             tone(t, tp({.start = 0.05, .length = 0.05, .freq = 1600, .freqEnd = -1, .wave = Wave::Square, .amp = 0.3,
+                         .decay = 0.03}));
          }, 0.3}},  // its square waves are dense: as loud as "menu_click" and "tap" at this peak
         {"ice_rock_drop", {0.8, [](Track& t) {
              impact(t, 0, 90, 0.8, 111);
              sparkle(t, 0.02, 0.3, 0.45, 112);
-             noise(t, np(0, 0.5, BT::Highpass, 4000, 0.7, 0.3, 0.12, 113));
+             noise(t, np({.start = 0, .length = 0.5, .filter = BT::Highpass, .freq = 4000, .q = 0.7, .amp = 0.3,
+                          .decay = 0.12, .seed = 113}));
          }}},
         {"creature_death", {1.6, [](Track& t) {
              growl(t, 0, 1.2, 70, 0.8, 121, 0.8);
@@ -356,31 +399,38 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"creature_walk", {0.6, [](Track& t) {
              drum(t, 0, 48, 0.9, 0.09, 141);
-             noise(t, np(0, 0.2, BT::Lowpass, 400, 0.7, 0.3, 0.05, 142));
+             noise(t, np({.start = 0, .length = 0.2, .filter = BT::Lowpass, .freq = 400, .q = 0.7, .amp = 0.3,
+                          .decay = 0.05, .seed = 142}));
          }}},
         {"skeleton_death", {0.9, [](Track& t) {
              // Bones clattering to the ground.
              Noise r(151);
              for (int i = 0; i < 10; ++i) {
                  const double s = i * 0.055 + (r.white() + 1) * 0.012;
-                 noise(t, np(s, 0.05, BT::Bandpass, 1400 + 900 * (r.white() + 1) / 2, 4, 0.5 - i * 0.03, 0.012,
-                             152 + i));
-                 tone(t, tp(s, 0.03, 700 + 300 * (r.white() + 1), -1, Wave::Triangle, 0.15, 0.015));
+                 noise(t, np({.start = s, .length = 0.05, .filter = BT::Bandpass,
+                              .freq = 1400 + 900 * (r.white() + 1) / 2, .q = 4, .amp = 0.5 - i * 0.03,
+                              .decay = 0.012, .seed = 152u + i}));
+                 tone(t, tp({.start = s, .length = 0.03, .freq = 700 + 300 * (r.white() + 1), .freqEnd = -1,
+                             .wave = Wave::Triangle, .amp = 0.15, .decay = 0.015}));
              }
          }}},
         {"skeleton_attack", {0.45, [](Track& t) {
              whoosh(t, 0, 0.2, 800, 3000, 0.5, 161);
-             noise(t, np(0.2, 0.15, BT::Bandpass, 3200, 3, 0.6, 0.03, 162));
+             noise(t, np({.start = 0.2, .length = 0.15, .filter = BT::Bandpass, .freq = 3200, .q = 3, .amp = 0.6,
+                          .decay = 0.03, .seed = 162}));
              bell(t, 0.2, 2400, 0.2, 0.05);
          }}},
         {"devil_death", {1.2, [](Track& t) {
              growl(t, 0, 0.9, 160, 0.6, 171, 0.5);
-             noise(t, np(0.3, 0.8, BT::Lowpass, 1500, 0.7, 0.4, 0.3, 172, 300));
+             noise(t, np({.start = 0.3, .length = 0.8, .filter = BT::Lowpass, .freq = 1500, .q = 0.7, .amp = 0.4,
+                          .decay = 0.3, .seed = 172, .freqEnd = 300}));
              crackle(t, 0.3, 0.7, 80, 0.3, 173);
          }}},
         {"devil_attack", {0.7, [](Track& t) {
              // A cackle and the fireball's ignition.
-             for (int i = 0; i < 3; ++i) tone(t, tp(i * 0.09, 0.06, 420 - i * 30, 380 - i * 30, Wave::Saw, 0.25, 0.05));
+             for (int i = 0; i < 3; ++i)
+                 tone(t, tp({.start = i * 0.09, .length = 0.06, .freq = 420.0 - i * 30, .freqEnd = 380.0 - i * 30,
+                             .wave = Wave::Saw, .amp = 0.25, .decay = 0.05}));
              whoosh(t, 0.25, 0.4, 400, 1600, 0.6, 181);
          }}},
         {"dragon_death", {1.8, [](Track& t) {
@@ -404,9 +454,11 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"dark_boss_death", {2.4, [](Track& t) {
              growl(t, 0, 1.6, 60, 0.6, 201, 0.4);
-             tone(t, tp(0, 2.2, 220, 55, Wave::Saw, 0.25, 2.0, 0.8, 0.2));
+             tone(t, tp({.start = 0, .length = 2.2, .freq = 220, .freqEnd = 55, .wave = Wave::Saw, .amp = 0.25,
+                         .decay = 2.0, .sustain = 0.8, .release = 0.2}));
              sparkle(t, 0.8, 1.2, 0.3, 202);
-             noise(t, np(0.2, 2.0, BT::Bandpass, 300, 1.0, 0.4, 1.0, 203, 2000));
+             noise(t, np({.start = 0.2, .length = 2.0, .filter = BT::Bandpass, .freq = 300, .q = 1.0, .amp = 0.4,
+                          .decay = 1.0, .seed = 203, .freqEnd = 2000}));
          }}},
         {"dark_boss_attack", {2.0, [](Track& t) {
              // The ray: the boss's incantation rising over a wavering beam.
@@ -423,24 +475,32 @@ const std::map<std::string, Recipe>& recipes() {
              chant.vibratoDepth = 0.3;
              chant.seed = 212;
              voice(t, chant);
-             ToneParams beam = tp(0, 1.8, 110, -1, Wave::Saw, 0.08, 0.1, 0.9, 0.2);
+             ToneParams beam = tp({.start = 0, .length = 1.8, .freq = 110, .freqEnd = -1, .wave = Wave::Saw,
+                                   .amp = 0.08, .decay = 0.1, .sustain = 0.9, .release = 0.2});
              beam.vibratoRate = 9;
              beam.vibratoDepth = 0.6;
              tone(t, beam);
-             noise(t, np(0, 1.9, BT::Bandpass, 1800, 1.5, 0.05, 3.0, 211));
+             noise(t, np({.start = 0, .length = 1.9, .filter = BT::Bandpass, .freq = 1800, .q = 1.5, .amp = 0.05,
+                          .decay = 3.0, .seed = 211}));
          }}},
         {"dark_boss_charge", {1.6, [](Track& t) {
-             tone(t, tp(0, 1.5, 80, 640, Wave::Saw, 0.3, 1.4, 0.9, 0.1));
-             noise(t, np(0, 1.5, BT::Bandpass, 300, 3, 0.3, 5, 221, 3000));
+             tone(t, tp({.start = 0, .length = 1.5, .freq = 80, .freqEnd = 640, .wave = Wave::Saw, .amp = 0.3,
+                         .decay = 1.4, .sustain = 0.9, .release = 0.1}));
+             noise(t, np({.start = 0, .length = 1.5, .filter = BT::Bandpass, .freq = 300, .q = 3, .amp = 0.3,
+                          .decay = 5, .seed = 221, .freqEnd = 3000}));
          }}},
         {"worm_death", {1.0, [](Track& t) {
-             noise(t, np(0, 0.8, BT::Lowpass, 900, 2, 0.6, 0.3, 231, 150));
-             tone(t, tp(0, 0.7, 260, 60, Wave::Triangle, 0.4, 0.5, 0.3));
+             noise(t, np({.start = 0, .length = 0.8, .filter = BT::Lowpass, .freq = 900, .q = 2, .amp = 0.6,
+                          .decay = 0.3, .seed = 231, .freqEnd = 150}));
+             tone(t, tp({.start = 0, .length = 0.7, .freq = 260, .freqEnd = 60, .wave = Wave::Triangle, .amp = 0.4,
+                         .decay = 0.5, .sustain = 0.3}));
          }}},
         {"worm_attack", {0.5, [](Track& t) {
              // A hiss and a spit.
-             noise(t, np(0, 0.3, BT::Highpass, 3000, 0.7, 0.5, 0.15, 241));
-             noise(t, np(0.28, 0.15, BT::Bandpass, 700, 2, 0.7, 0.04, 242));
+             noise(t, np({.start = 0, .length = 0.3, .filter = BT::Highpass, .freq = 3000, .q = 0.7, .amp = 0.5,
+                          .decay = 0.15, .seed = 241}));
+             noise(t, np({.start = 0.28, .length = 0.15, .filter = BT::Bandpass, .freq = 700, .q = 2, .amp = 0.7,
+                          .decay = 0.04, .seed = 242}));
          }}},
         {"knight_death", {1.1, [](Track& t) {
              // Armour clanging down.
@@ -470,8 +530,10 @@ const std::map<std::string, Recipe>& recipes() {
              fm(t, p);
          }}},
         {"tap", {0.1, [](Track& t) {
-             noise(t, np(0, 0.03, BT::Bandpass, 3500, 3, 0.6, 0.004, 271));
-             tone(t, tp(0, 0.03, 1500, 1200, Wave::Sine, 0.3, 0.01));
+             noise(t, np({.start = 0, .length = 0.03, .filter = BT::Bandpass, .freq = 3500, .q = 3, .amp = 0.6,
+                          .decay = 0.004, .seed = 271}));
+             tone(t, tp({.start = 0, .length = 0.03, .freq = 1500, .freqEnd = 1200, .wave = Wave::Sine, .amp = 0.3,
+                         .decay = 0.01}));
          }}},
         {"chime", {1.2, [](Track& t) {
              bell(t, 0, 1046.5, 0.5, 0.4);
@@ -479,7 +541,8 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"runner_death", {0.8, [](Track& t) {
              // A yelp falling away and a thud.
-             ToneParams p = tp(0, 0.35, 700, 260, Wave::Saw, 0.35, 0.2, 0.5);
+             ToneParams p = tp({.start = 0, .length = 0.35, .freq = 700, .freqEnd = 260, .wave = Wave::Saw,
+                                .amp = 0.35, .decay = 0.2, .sustain = 0.5});
              p.vibratoRate = 12;
              p.vibratoDepth = 0.5;
              tone(t, p);
@@ -487,7 +550,8 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"ice_monster_death", {1.2, [](Track& t) {
              // Ice shattering.
-             noise(t, np(0, 0.9, BT::Highpass, 2500, 0.7, 0.7, 0.3, 291));
+             noise(t, np({.start = 0, .length = 0.9, .filter = BT::Highpass, .freq = 2500, .q = 0.7, .amp = 0.7,
+                          .decay = 0.3, .seed = 291}));
              sparkle(t, 0, 0.8, 0.6, 292);
              impact(t, 0, 80, 0.5, 293);
          }}},
@@ -498,7 +562,8 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"fence_stage_1", {0.6, [](Track& t) {
              crack(t, 0, 0.6, 311);
-             noise(t, np(0, 0.3, BT::Bandpass, 500, 1.5, 0.3, 0.08, 312));
+             noise(t, np({.start = 0, .length = 0.3, .filter = BT::Bandpass, .freq = 500, .q = 1.5, .amp = 0.3,
+                          .decay = 0.08, .seed = 312}));
          }}},
         {"fence_stage_2", {0.9, [](Track& t) {
              crack(t, 0, 0.8, 321);
@@ -513,7 +578,8 @@ const std::map<std::string, Recipe>& recipes() {
         {"entanglement_stage_2", {0.9, [](Track& t) {
              pluck(t, {0, 150, 0.6, 0.6, 0.9, 0.993, 341});
              pluck(t, {0.08, 300, 0.5, 0.5, 0.9, 0.993, 342});
-             noise(t, np(0.1, 0.3, BT::Bandpass, 4000, 2, 0.4, 0.06, 343));
+             noise(t, np({.start = 0.1, .length = 0.3, .filter = BT::Bandpass, .freq = 4000, .q = 2, .amp = 0.4,
+                          .decay = 0.06, .seed = 343}));
          }}},
         {"wall_stage_1", {0.8, [](Track& t) {
              crack(t, 0, 0.7, 351);
@@ -526,7 +592,8 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"wall_with_damage_stage_1", {0.9, [](Track& t) {
              crack(t, 0, 0.6, 371);
-             noise(t, np(0.05, 0.3, BT::Bandpass, 600, 1.2, 0.4, 0.08, 372));
+             noise(t, np({.start = 0.05, .length = 0.3, .filter = BT::Bandpass, .freq = 600, .q = 1.2, .amp = 0.4,
+                          .decay = 0.08, .seed = 372}));
              impact(t, 0, 80, 0.5, 373);
          }}},
         {"wall_with_damage_stage_2", {1.4, [](Track& t) {
@@ -541,19 +608,24 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"dark_boss_walk", {0.8, [](Track& t) {
              drum(t, 0, 55, 0.6, 0.08, 401);
-             noise(t, np(0, 0.7, BT::Bandpass, 250, 2, 0.3, 0.5, 402));
-             tone(t, tp(0, 0.7, 55, 52, Wave::Sine, 0.25, 0.6, 0.5));
+             noise(t, np({.start = 0, .length = 0.7, .filter = BT::Bandpass, .freq = 250, .q = 2, .amp = 0.3,
+                          .decay = 0.5, .seed = 402}));
+             tone(t, tp({.start = 0, .length = 0.7, .freq = 55, .freqEnd = 52, .wave = Wave::Sine, .amp = 0.25,
+                         .decay = 0.6, .sustain = 0.5}));
          }}},
         {"blaze", {1.4, [](Track& t) {
              // A roaring flame burst.
-             noise(t, np(0, 1.3, BT::Lowpass, 1200, 0.8, 0.8, 0.6, 411, 500));
+             noise(t, np({.start = 0, .length = 1.3, .filter = BT::Lowpass, .freq = 1200, .q = 0.8, .amp = 0.8,
+                          .decay = 0.6, .seed = 411, .freqEnd = 500}));
              crackle(t, 0, 1.3, 160, 0.4, 412);
              whoosh(t, 0, 0.5, 300, 1500, 0.5, 413);
          }}},
         {"freeze", {0.9, [](Track& t) {
-             noise(t, np(0, 0.6, BT::Highpass, 3000, 0.7, 0.5, 0.2, 421, 8000));
+             noise(t, np({.start = 0, .length = 0.6, .filter = BT::Highpass, .freq = 3000, .q = 0.7, .amp = 0.5,
+                          .decay = 0.2, .seed = 421, .freqEnd = 8000}));
              sparkle(t, 0.05, 0.4, 0.5, 422);
-             tone(t, tp(0, 0.6, 2000, 3000, Wave::Sine, 0.15, 0.4, 0.3));
+             tone(t, tp({.start = 0, .length = 0.6, .freq = 2000, .freqEnd = 3000, .wave = Wave::Sine, .amp = 0.15,
+                         .decay = 0.4, .sustain = 0.3}));
          }}},
         {"superspell_ice_flyby", {1.5, [](Track& t) {
              whoosh(t, 0, 1.4, 600, 3000, 0.7, 431);
@@ -561,7 +633,8 @@ const std::map<std::string, Recipe>& recipes() {
          }}},
         {"superspell_ice_poison_hit", {1.3, [](Track& t) {
              impact(t, 0, 60, 0.8, 441);
-             noise(t, np(0, 1.0, BT::Highpass, 2000, 0.7, 0.5, 0.3, 442));
+             noise(t, np({.start = 0, .length = 1.0, .filter = BT::Highpass, .freq = 2000, .q = 0.7, .amp = 0.5,
+                          .decay = 0.3, .seed = 442}));
              sparkle(t, 0.05, 0.6, 0.4, 443);
              explosion(t, 0, 1.0, 0.4, 444);
          }}},
@@ -573,7 +646,8 @@ const std::map<std::string, Recipe>& recipes() {
              // Three hammer blows on wood.
              for (int i = 0; i < 3; ++i) {
                  impact(t, i * 0.24, 140, 0.6, 461 + i);
-                 noise(t, np(i * 0.24, 0.05, BT::Bandpass, 2200, 3, 0.4, 0.01, 470 + i));
+                 noise(t, np({.start = i * 0.24, .length = 0.05, .filter = BT::Bandpass, .freq = 2200, .q = 3,
+                              .amp = 0.4, .decay = 0.01, .seed = 470u + i}));
              }
          }}},
         {"hammer_fall", {0.5, [](Track& t) {
@@ -588,7 +662,8 @@ const std::map<std::string, Recipe>& recipes() {
              fm(t, p);
          }}},
         {"speed_up", {0.8, [](Track& t) {
-             tone(t, tp(0, 0.5, 300, 1200, Wave::Square, 0.3, 0.45, 0.6));
+             tone(t, tp({.start = 0, .length = 0.5, .freq = 300, .freqEnd = 1200, .wave = Wave::Square, .amp = 0.3,
+                         .decay = 0.45, .sustain = 0.6}));
              whoosh(t, 0, 0.6, 500, 4000, 0.3, 491);
              bell(t, 0.45, 1760, 0.3, 0.15);
          }}},
@@ -620,7 +695,8 @@ AudioBuffer synthesiseEffect(const std::string& name) {
     const auto it = table.find(name);
     Track track(EFFECT_RATE, it == table.end() ? 0.1 : it->second.seconds);
     if (it == table.end())
-        tone(track, tp(0, 0.03, 1000, -1, Wave::Sine, 0.3, 0.02));
+        tone(track, tp({.start = 0, .length = 0.03, .freq = 1000, .freqEnd = -1, .wave = Wave::Sine, .amp = 0.3,
+                        .decay = 0.02}));
     else
         it->second.draw(track);
     // Remove any offset, then make the ends silent.

@@ -3,7 +3,7 @@
 namespace engine {
 
 namespace {
-constexpr unsigned kSweepEveryFrames = 60;
+constexpr unsigned sweepEveryFrames = 60;
 }
 
 StageDrawer::StageDrawer(SDL_Renderer* renderer, SDL_ScaleMode scaleMode)
@@ -17,7 +17,7 @@ void StageDrawer::draw(const Group& stage, const Letterbox& letterbox, int targe
     if (stage.isVisible && stage.alpha > 0.0f && !stage.isRemoved()) {
         context_.drawObject(stage, stage.localTransform(), stage.alpha);
     }
-    if (++frames_ % kSweepEveryFrames == 0) textures_.sweep();
+    if (++frames_ % sweepEveryFrames == 0) textures_.sweep();
 }
 
 } // namespace engine

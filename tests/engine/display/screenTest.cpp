@@ -27,8 +27,8 @@ TEST(FitWindow, TheFirstWindowFitsTheUsableBoundsAndStaysPortrait) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.usable.width) + "x" + std::to_string(c.usable.height));
         const PixelSize size = engine::fitWindow(wanted, c.usable);
-        EXPECT_LE(size.width, c.usable.width - engine::WINDOW_FRAME_WIDTH);
-        EXPECT_LE(size.height, c.usable.height - engine::WINDOW_FRAME_HEIGHT);
+        EXPECT_LE(size.width, c.usable.width - engine::windowFrameWidth);
+        EXPECT_LE(size.height, c.usable.height - engine::windowFrameHeight);
         EXPECT_NEAR(size.width * 3.0, size.height * 2.0, 3.0); // 2:3 to the pixel
         if (c.shrinks) {
             EXPECT_LT(size.height, wanted.height);

@@ -38,10 +38,9 @@ protected:
             return;
         }
         const auto make = [](const char* stem, const char* name, const char* altNames) {
-            std::string why;
-            Certificate made = tls_test::makeSelfSigned(folder()->path(), stem, name, altNames, why);
-            if (made.certificateFile.empty() && setupFailure().empty()) setupFailure() = why;
-            return made;
+            auto made = tls_test::makeSelfSigned(folder()->path(), stem, name, altNames);
+            if (!made && setupFailure().empty()) setupFailure() = made.error();
+            return std::move(made).valueOr({});
         };
         certificates().localhost = make("localhost", "localhost", "DNS:localhost,IP:127.0.0.1");
         certificates().localhostNameOnly = make("localhostNameOnly", "localhost", "DNS:localhost");
@@ -68,12 +67,12 @@ protected:
     // Serves `presented`, posts to it by `host` trusting `trusted` (system CAs when empty), and returns the
     // one answer the client gives; `server` stays up for the caller to read what it received.
     HttpResponse postTo(const Certificate& presented, const std::string& trusted, const std::string& host) {
-        std::string why;
-        server = TlsServer::start(presented, REPLY, why);
-        if (!server) {
-            ADD_FAILURE() << why;
+        auto started = TlsServer::start(presented, REPLY);
+        if (!started) {
+            ADD_FAILURE() << started.error();
             return {};
         }
+        server = std::move(*started);
         HttpSettings settings;
         settings.connectTimeoutMs = 2000;
         settings.totalTimeoutMs = 4000;

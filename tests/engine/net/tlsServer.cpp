@@ -37,8 +37,8 @@ struct SpawnActions {
 };
 
 // Starts `openssl <arguments>` with the given standard input and output (stderr goes with stdout);
-// -1 for either means /dev/null. Returns the child's id, or -1 with errno's text in `why`.
-pid_t spawnOpenssl(const std::vector<std::string>& arguments, int input, int output, std::string& why) {
+// -1 for either means /dev/null. The child's id, or a failure with errno's text.
+engine::Result<pid_t> spawnOpenssl(const std::vector<std::string>& arguments, int input, int output) {
     std::vector<std::string> words = {"openssl"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -58,11 +58,9 @@ pid_t spawnOpenssl(const std::vector<std::string>& arguments, int input, int out
 
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, "openssl", &spawn.actions, nullptr, argv.data(), environ);
-    if (failed != 0) {
-        why = failed == ENOENT ? "the openssl command is not installed"
-                               : "openssl could not be started: " + std::string(std::strerror(failed));
-        return -1;
-    }
+    if (failed != 0)
+        return engine::Failure{failed == ENOENT ? "the openssl command is not installed"
+                                                : "openssl could not be started: " + std::string(std::strerror(failed))};
     return pid;
 }
 
@@ -90,50 +88,49 @@ TempFolder::~TempFolder() {
 }
 
 bool opensslAvailable() {
-    std::string why;
-    const pid_t pid = spawnOpenssl({"version"}, -1, -1, why);
-    return pid > 0 && reap(pid) == 0;
+    const auto pid = spawnOpenssl({"version"}, -1, -1);
+    return pid && *pid > 0 && reap(*pid) == 0;
 }
 
-Certificate makeSelfSigned(const std::filesystem::path& folder, const std::string& stem,
-                           const std::string& commonName, const std::string& altNames, std::string& why) {
+engine::Result<Certificate> makeSelfSigned(const std::filesystem::path& folder, const std::string& stem,
+                                           const std::string& commonName, const std::string& altNames) {
     const std::string certificateFile = (folder / (stem + ".crt")).string();
     const std::string keyFile = (folder / (stem + ".key")).string();
     // A P-256 key: as good as RSA for the check and made in a few milliseconds.
-    const pid_t pid = spawnOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+    const auto pid = spawnOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                     "-nodes", "-days", "1", "-subj", "/CN=" + commonName, "-addext",
                                     "subjectAltName=" + altNames, "-keyout", keyFile, "-out", certificateFile},
-                                   -1, -1, why);
-    if (pid < 0) return {};
-    const int code = reap(pid);
+                                  -1, -1);
+    if (!pid) return engine::Failure{pid.error()};
+    const int code = reap(*pid);
     std::error_code error;
-    if (code != 0 || !std::filesystem::exists(certificateFile, error) || !std::filesystem::exists(keyFile, error)) {
-        why = "openssl req could not make the certificate for " + commonName + " (exit " + std::to_string(code) + ")";
-        return {};
-    }
-    return {certificateFile, keyFile};
+    if (code != 0 || !std::filesystem::exists(certificateFile, error) || !std::filesystem::exists(keyFile, error))
+        return engine::Failure{"openssl req could not make the certificate for " + commonName + " (exit " +
+                               std::to_string(code) + ")"};
+    return Certificate{certificateFile, keyFile};
 }
 
-std::unique_ptr<TlsServer> TlsServer::start(const Certificate& certificate, const std::string& reply,
-                                            std::string& why, int timeoutMs) {
+engine::Result<std::unique_ptr<TlsServer>> TlsServer::start(const Certificate& certificate, const std::string& reply,
+                                                            int timeoutMs) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
-        why = "no pipe for openssl s_server: " + std::string(std::strerror(errno));
+        engine::Failure failure{"no pipe for openssl s_server: " + std::string(std::strerror(errno))};
         for (int* fd : {&input[0], &input[1], &output[0], &output[1]}) closeFd(*fd);
-        return nullptr;
+        return failure;
     }
     std::unique_ptr<TlsServer> server(new TlsServer());
     server->input_ = input[1];
     server->output_ = output[0];
     // Port 0: the server binds a free port itself and prints it ("ACCEPT 127.0.0.1:<port>"), so no other
     // process can take the port between choosing and binding it.
-    server->pid_ = spawnOpenssl({"s_server", "-accept", "127.0.0.1:0", "-cert", certificate.certificateFile, "-key",
-                                 certificate.keyFile},
-                                input[0], output[1], why);
+    const auto pid = spawnOpenssl(
+        {"s_server", "-accept", "127.0.0.1:0", "-cert", certificate.certificateFile, "-key", certificate.keyFile},
+        input[0], output[1]);
     closeFd(input[0]);
     closeFd(output[1]);
-    if (server->pid_ < 0) return nullptr;
+    if (!pid) return engine::Failure{pid.error()};
+    server->pid_ = *pid;
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::string marker = "ACCEPT ";
@@ -144,28 +141,20 @@ std::unique_ptr<TlsServer> TlsServer::start(const Certificate& certificate, cons
             const std::string address = server->printed_.substr(at + marker.size(), end - at - marker.size());
             const auto colon = address.rfind(':');
             const long port = colon == std::string::npos ? 0 : std::strtol(address.c_str() + colon + 1, nullptr, 10);
-            if (port <= 0 || port > 65535) {
-                why = "openssl s_server did not report the port it listens on: \"" + address + "\"";
-                return nullptr;
-            }
+            if (port <= 0 || port > 65535)
+                return engine::Failure{"openssl s_server did not report the port it listens on: \"" + address + "\""};
             server->port_ = static_cast<std::uint16_t>(port);
             break;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            why = "openssl s_server did not start listening in time; it printed: " + server->printed_;
-            return nullptr;
-        }
-        if (!server->readSome(static_cast<int>(left))) {
-            why = "openssl s_server ended before listening; it printed: " + server->printed_;
-            return nullptr;
-        }
+        if (left <= 0)
+            return engine::Failure{"openssl s_server did not start listening in time; it printed: " + server->printed_};
+        if (!server->readSome(static_cast<int>(left)))
+            return engine::Failure{"openssl s_server ended before listening; it printed: " + server->printed_};
     }
     // Listening and alive: the reply waits in its input until a connection is set up.
-    if (::write(server->input_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) {
-        why = "the reply could not be handed to openssl s_server";
-        return nullptr;
-    }
+    if (::write(server->input_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+        return engine::Failure{"the reply could not be handed to openssl s_server"};
     return server;
 }
 

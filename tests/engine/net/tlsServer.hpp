@@ -3,6 +3,8 @@
 // test time, and `openssl s_server` run as a child process on 127.0.0.1 on a port it picks itself.
 // Nothing here links the TLS library into the tests.
 
+#include "engine/data/result.hpp"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -37,18 +39,18 @@ struct Certificate {
 
 // Makes a self-signed certificate for `commonName` with the subjectAltName entries `altNames`
 // ("DNS:localhost,IP:127.0.0.1"), valid for a day, as <stem>.crt and <stem>.key in `folder`.
-// Empty files and `why` set when it could not be made.
-Certificate makeSelfSigned(const std::filesystem::path& folder, const std::string& stem,
-                           const std::string& commonName, const std::string& altNames, std::string& why);
+// Fails with why when it could not be made.
+engine::Result<Certificate> makeSelfSigned(const std::filesystem::path& folder, const std::string& stem,
+                                           const std::string& commonName, const std::string& altNames);
 
 // `openssl s_server` serving one certificate. The first connection that completes its handshake gets
 // `reply` (raw HTTP response bytes) as soon as it is set up, whatever it asks; what the peer sends is
 // printed to the server's output, which output() reads back. Stopped (SIGTERM, then reaped) on destruction.
 class TlsServer {
 public:
-    // Null and `why` set when the server could not start or did not report its port within `timeoutMs`.
-    static std::unique_ptr<TlsServer> start(const Certificate& certificate, const std::string& reply,
-                                            std::string& why, int timeoutMs = 5000);
+    // Fails with why when the server could not start or did not report its port within `timeoutMs`.
+    static engine::Result<std::unique_ptr<TlsServer>> start(const Certificate& certificate, const std::string& reply,
+                                                            int timeoutMs = 5000);
     ~TlsServer();
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;

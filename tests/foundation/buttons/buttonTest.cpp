@@ -189,7 +189,7 @@ TEST_F(ButtonTest, WithTextWrapsEachEntryTenUnitsAboveItsPoint) {
     EXPECT_FLOAT_EQ(block->y, -10);
     const auto& line = static_cast<const engine::Text&>(*block->child(0));
     EXPECT_FLOAT_EQ(line.y, 100);
-    EXPECT_EQ(line.color(), TEXT_IMAGE_COLOR);
+    EXPECT_EQ(line.color(), textImageColor);
     const auto& second = static_cast<const engine::Text&>(*std::dynamic_pointer_cast<engine::Group>(group->child(2))->child(0));
     EXPECT_EQ(second.color(), (engine::Color{10, 20, 30, 255}));
 }
@@ -209,7 +209,7 @@ TEST_F(ButtonTest, WithTextBlockBoxesItsText) {
     EXPECT_FLOAT_EQ(text->height(), 60);
     EXPECT_GT(text->lineCount(), 1u);
     EXPECT_FLOAT_EQ(text->y, -20);
-    EXPECT_EQ(text->color(), TEXT_IMAGE_COLOR);
+    EXPECT_EQ(text->color(), textImageColor);
 }
 
 } // namespace
