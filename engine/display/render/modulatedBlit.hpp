@@ -9,8 +9,8 @@
 namespace engine {
 
 // Copies `source` (pixels of `from`) into `target` (pixels of `to`, cut at its edges, placed the way
-// SDL's software renderer places a float rectangle). False, with nothing drawn, when either surface
-// is not 32 bits per pixel.
+// SDL's software renderer places a float rectangle). False, with nothing drawn, unless `from` has 32
+// bits per pixel and `to` is ARGB8888 (the software frame), or when `source` lies outside `from`.
 bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
                    bool additive, SDL_Surface& to);
 
