@@ -3,6 +3,7 @@
 #include "engine/display/bitmap.hpp"
 #include "engine/display/displayLog.hpp"
 #include "engine/display/mask.hpp"
+#include "engine/display/render/modulatedBlit.hpp"
 #include "engine/display/render/sdlHandles.hpp"
 #include "engine/display/render/textureCache.hpp"
 
@@ -253,28 +254,54 @@ void DrawContext::drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Surface* DrawContext::directSurface() {
+    if (!software_ || !surface_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != surface_->w || viewport.h != surface_->h) return nullptr;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f) return nullptr;
+    SDL_RenderFlush(renderer_); // what is queued lies beneath
+    return surface_;
+}
+
+// Unmodulated copies go through SDL blitters of their own whose sums differ by a level; those stay
+// with SDL so that every picture keeps its bytes.
+bool DrawContext::direct(const TextureCopy& copy) const {
+    const SDL_Color c = copy.color;
+    return direct_ && (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255);
+}
+
 void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive) {
     if (!renderer_ || copies.empty()) return;
     SDL_Texture* texture = textures_.get(bitmap);
     if (!texture) return;
+    direct_ = directSurface();
+    const SDL_Surface* pixels = bitmap.surface();
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
     SDL_Color current{255, 255, 255, 255};
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     for (const TextureCopy& copy : copies) {
         if (copy.color.a == 0 || copy.target.w <= 0.0f || copy.target.h <= 0.0f) continue;
+        const bool upright = copy.angle == 0.0f;
+        if (upright && direct(copy) && pixels && blitModulated(*pixels, copy.source, copy.target, copy.color, additive, *direct_)) {
+            continue;
+        }
         if (copy.color.r != current.r || copy.color.g != current.g || copy.color.b != current.b) {
             SDL_SetTextureColorMod(texture, copy.color.r, copy.color.g, copy.color.b);
         }
         if (copy.color.a != current.a) SDL_SetTextureAlphaMod(texture, copy.color.a);
         current = copy.color;
-        if (copy.angle == 0.0f) {
+        if (upright) {
             SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
         } else if (!software_ || !drawTurned(bitmap, texture, copy, additive)) {
             SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.target, copy.angle, &copy.centre, SDL_FLIP_NONE);
         }
     }
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    direct_ = nullptr;
 }
 
 bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const TextureCopy& copy, bool additive) {
@@ -284,6 +311,10 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     if (std::fabs(kx - ky) > 0.01f * kx) return false; // turning and scaling unevenly do not swap
     const int step = TurnedPictures::stepOf(copy.angle);
     if (step == 0) {
+        if (direct(copy) && bitmap.surface() &&
+            blitModulated(*bitmap.surface(), copy.source, copy.target, copy.color, additive, *direct_)) {
+            return true;
+        }
         SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
         return true;
     }
@@ -297,6 +328,10 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const float cy = copy.target.y + copy.centre.y + dx * sn + dy * cs;
     const float w = static_cast<float>(turned.width) * kx, h = static_cast<float>(turned.height) * kx;
     const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    if (direct(copy) && turned.surface &&
+        blitModulated(*turned.surface, {0, 0, turned.width, turned.height}, target, copy.color, additive, *direct_)) {
+        return true;
+    }
     SDL_SetTextureBlendMode(turned.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(turned.texture, copy.color.r, copy.color.g, copy.color.b);
     SDL_SetTextureAlphaMod(turned.texture, copy.color.a);

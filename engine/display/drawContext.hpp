@@ -62,6 +62,9 @@ public:
     void drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive = false);
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
+    // The surface a software renderer draws into: while it is the target (no texture target, no
+    // viewport or clip), modulated copies are blitted straight onto it (blitModulated).
+    void setSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
 
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -74,6 +77,10 @@ private:
     void flushGeometry(SDL_Texture* texture);
     // One turned copy from a picture turned ahead of time (the CPU path); false when it cannot be.
     bool drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const TextureCopy& copy, bool additive);
+    // The software surface when copies may be blitted onto it now; nullptr otherwise.
+    SDL_Surface* directSurface();
+    // True when this copy is blitted straight onto the surface.
+    bool direct(const TextureCopy& copy) const;
 
     struct Scratch; // off-screen buffers for one nesting level of masks
     SDL_Renderer* renderer_;
@@ -88,6 +95,8 @@ private:
     std::vector<std::unique_ptr<Scratch>> scratch_;
     std::size_t maskDepth_ = 0;
     bool software_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* direct_ = nullptr; // surface_ while drawCopies blits onto it
 };
 
 } // namespace engine

@@ -68,7 +68,8 @@ TurnedPictures::Turned TurnedPictures::get(const Bitmap& bitmap, const SDL_Rect&
     Entry& entry = it->second;
     if (entry.textures[static_cast<std::size_t>(step)]) {
         const SDL_Point size = entry.sizes[static_cast<std::size_t>(step)];
-        return {entry.textures[static_cast<std::size_t>(step)].get(), size.x, size.y};
+        return {entry.textures[static_cast<std::size_t>(step)].get(), entry.surfaces[static_cast<std::size_t>(step)].get(),
+                size.x, size.y};
     }
     return make(bitmap, source, step, entry);
 }
@@ -81,6 +82,7 @@ TurnedPictures::Turned TurnedPictures::make(const Bitmap& bitmap, const SDL_Rect
         // Past the budget: start again with the pictures in use now (entry stays: the caller holds it).
         for (auto& [key, other] : entries_) {
             for (auto& t : other.textures) t.reset();
+            for (auto& t : other.surfaces) t.reset();
             other.sizes = {};
         }
         pixels_ = 0;
@@ -96,7 +98,9 @@ TurnedPictures::Turned TurnedPictures::make(const Bitmap& bitmap, const SDL_Rect
     const auto i = static_cast<std::size_t>(step);
     entry.sizes[i] = {surface->w, surface->h};
     entry.textures[i] = std::move(texture);
-    return {entry.textures[i].get(), surface->w, surface->h};
+    entry.surfaces[i] = std::move(surface);
+    const SDL_Surface* pixelsCopy = entry.surfaces[i].get();
+    return {entry.textures[i].get(), pixelsCopy, pixelsCopy->w, pixelsCopy->h};
 }
 
 void TurnedPictures::sweep() {

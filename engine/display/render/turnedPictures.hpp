@@ -19,7 +19,7 @@ namespace engine {
 class TurnedPictures {
 public:
     static constexpr int kSteps = 64; // 5.625 degrees apart
-    static constexpr std::size_t kPixelBudget = std::size_t{4} << 20; // 16 MB of pixels
+    static constexpr std::size_t kPixelBudget = std::size_t{4} << 20; // 4 M pixels, kept as texture and surface
 
     TurnedPictures(SDL_Renderer* renderer, SDL_ScaleMode scaleMode);
 
@@ -29,6 +29,7 @@ public:
 
     struct Turned {
         SDL_Texture* texture = nullptr;
+        const SDL_Surface* surface = nullptr; // the same pixels, for copies blitted on the CPU
         int width = 0;  // the turned picture's box in source pixels, centred on the source's centre
         int height = 0;
     };
@@ -51,6 +52,7 @@ private:
     struct Entry {
         std::weak_ptr<const Bitmap> bitmap;
         std::array<UniqueTexture, kSteps> textures{};
+        std::array<UniqueSurface, kSteps> surfaces{};
         std::array<SDL_Point, kSteps> sizes{};
     };
     Turned make(const Bitmap& bitmap, const SDL_Rect& source, int step, Entry& entry);

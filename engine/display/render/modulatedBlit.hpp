@@ -1,0 +1,17 @@
+#pragma once
+// A nearest-pixel scaled copy of a 32-bit picture onto a 32-bit surface, colour- and alpha-modulated,
+// blended over or added, with the sums of SDL's generic software blitter. Pixels whose modulated
+// alpha is zero are skipped, which SDL's blitter works through in full: the soft, large and faint
+// particle pictures are mostly such pixels.
+
+#include <SDL.h>
+
+namespace engine {
+
+// Copies `source` (pixels of `from`) into `target` (pixels of `to`, cut at its edges, placed the way
+// SDL's software renderer places a float rectangle). False, with nothing drawn, unless `from` has 32
+// bits per pixel and `to` is ARGB8888 (the software frame), or when `source` lies outside `from`.
+bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
+                   bool additive, SDL_Surface& to);
+
+} // namespace engine

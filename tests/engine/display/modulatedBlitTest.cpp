@@ -1,0 +1,105 @@
+// Modulated copies blitted straight onto the software surface against SDL's own copies of the same:
+// scaled up and down, tinted, faint, added, cut at the surface's edges.
+
+#include "engine/display/drawContext.hpp"
+#include "engine/display/render/softwareRenderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace engine {
+namespace {
+
+// A picture whose colour and alpha change across it, soft at the edges like a particle.
+std::shared_ptr<Bitmap> softPicture(int w, int h) {
+    UniqueSurface s = makeRgbaSurface(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            const Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 255 / w), static_cast<Uint8>(y * 255 / h),
+                                         200, static_cast<Uint8>(std::min(255, edge * 40)));
+            SDL_memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, &p, 4);
+        }
+    return Bitmap::fromSurface(std::move(s));
+}
+
+// A background with something to blend over.
+void paintBackground(SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 30, 60, 90, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, 200, 40, 10, 255);
+    const SDL_Rect band{0, 30, 80, 20};
+    SDL_RenderFillRect(r, &band);
+}
+
+struct Case {
+    const char* name;
+    TextureCopy copy;
+    bool additive;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Color at(const SDL_Surface& s, int x, int y) {
+    Uint32 p = 0;
+    SDL_memcpy(&p, static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4, 4);
+    Color c;
+    SDL_GetRGBA(p, s.format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+class ModulatedBlit : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ModulatedBlit, GivesTheBytesOfSdlsCopy) {
+    const Case& c = GetParam();
+    auto bitmap = softPicture(20, 16);
+    const RenderSettings settings{.kind = RendererKind::Software, .outputWidth = 80, .outputHeight = 80};
+
+    SoftwareRenderer ours{settings};
+    DrawContext context(ours.sdlRenderer(), *ours.textures());
+    context.setSoftwareSurface(ours.surface());
+    paintBackground(ours.sdlRenderer());
+    context.drawCopies(*bitmap, std::span<const TextureCopy>(&c.copy, 1), c.additive);
+    SDL_RenderPresent(ours.sdlRenderer());
+
+    SoftwareRenderer sdl{settings};
+    SDL_Renderer* r = sdl.sdlRenderer();
+    paintBackground(r);
+    SDL_Texture* t = sdl.textures()->get(*bitmap);
+    SDL_SetTextureBlendMode(t, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, c.copy.color.r, c.copy.color.g, c.copy.color.b);
+    SDL_SetTextureAlphaMod(t, c.copy.color.a);
+    SDL_RenderCopyF(r, t, &c.copy.source, &c.copy.target);
+    SDL_RenderPresent(r);
+
+    int changed = 0, off = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const Color a = at(*ours.surface(), x, y), b = at(*sdl.surface(), x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            off += d > 0 ? 1 : 0;
+            Color bg = (y >= 30 && y < 50) ? Color{200, 40, 10, 255} : Color{30, 60, 90, 255};
+            changed += (a.r != bg.r || a.g != bg.g || a.b != bg.b) ? 1 : 0;
+        }
+    EXPECT_GT(changed, 0) << "the copy is drawn";
+    EXPECT_EQ(off, 0) << "every pixel as SDL draws it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ModulatedBlit,
+    ::testing::Values(Case{"plain", {{0, 0, 20, 16}, {10, 10, 20, 16}, {}, 0.0f, {255, 255, 255, 255}}, false},
+                      Case{"scaledUpTinted", {{0, 0, 20, 16}, {5.5f, 8.3f, 57.0f, 41.0f}, {}, 0.0f, {90, 90, 110, 119}}, false},
+                      Case{"scaledDown", {{2, 1, 16, 14}, {40, 40, 7.6f, 6.2f}, {}, 0.0f, {255, 200, 255, 200}}, false},
+                      Case{"faint", {{0, 0, 20, 16}, {0, 0, 80, 64}, {}, 0.0f, {255, 255, 255, 3}}, false},
+                      Case{"additive", {{0, 0, 20, 16}, {12, 20, 33, 30}, {}, 0.0f, {255, 160, 90, 180}}, true},
+                      Case{"cutAtTheEdges", {{0, 0, 20, 16}, {-13.7f, 60.2f, 41, 33}, {}, 0.0f, {255, 255, 255, 200}}, false},
+                      Case{"cutAndAdded", {{0, 0, 20, 16}, {71.2f, -9.9f, 30, 25}, {}, 0.0f, {120, 255, 255, 255}}, true},
+                      Case{"unmodulatedStaysWithSdl", {{0, 0, 20, 16}, {10, 10, 27, 22}, {}, 0.0f, {255, 255, 255, 255}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace engine
