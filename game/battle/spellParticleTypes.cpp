@@ -139,6 +139,14 @@ ParticleType flame() {
     return t;
 }
 
+// The fire ring's flames stay where they flare up: the ring burns where it was cast.
+ParticleType fireRing() {
+    ParticleType t = flame();
+    t.speedMin = t.speedMax = 0;
+    t.acceleration = 0;
+    return t;
+}
+
 ParticleType fireWall() {
     ParticleType t = flame();
     t.lifeTime = 1000;
@@ -223,7 +231,7 @@ void createSpellParticleTypes(engine::particles::ParticleSystem& system, const A
     system.newParticleType("snowSuperSpellHitType", superSpellHit({25, 25, 255, 255}));
     system.newParticleType("iceBallParticleType", iceBall(otherAnimations));
     system.newParticleType("fireballParticleType", fireball());
-    system.newParticleType("fireRingParticleType", flame());
+    system.newParticleType("fireRingParticleType", fireRing());
     system.newParticleType("fireWallParticleType", fireWall());
     system.newParticleType("swampParticleType", swamp());
     system.newParticleType("poisonSuperSpellHitType", superSpellHit({25, 255, 25, 255}));
