@@ -49,12 +49,13 @@ ParticleType snow() {
     t.speedMax = 15;
     t.acceleration = 0.15f;
     t.gravityY = 2;
-    t.alphaStart = 0.3f;
-    t.fadeInSpeed = 0.3f;
+    // Full flakes from the start, so the snowed-in area reads at a glance.
+    t.alphaStart = 0.7f;
+    t.fadeInSpeed = 0.6f;
     t.fadeOutSpeed = 1.5f;
     t.fadeOutDelay = 1500;
-    t.scaleStart = 0.25f;
-    t.scaleVariation = 0.5f;
+    t.scaleStart = 0.6f;
+    t.scaleVariation = 0.6f;
     t.scaleSpeed = 0.2f;
     t.rotationVariation = 360;
     return t;
@@ -198,14 +199,18 @@ ParticleType clouds() {
     t.rotationStart = 127;
     t.rotationVariation = 187;
     t.rotationSpeed = 50;
-    t.alphaStart = 0;
-    t.fadeInSpeed = 0.566f;
-    t.fadeOutSpeed = 0.431f;
+    // Born under the HUD at the top of the field, the clouds sink onto the band where they strike.
+    t.directionOffset = 180;
+    t.speedMin = 30;
+    t.speedMax = 45;
+    t.alphaStart = 0.2f;
+    t.fadeInSpeed = 1.2f;
+    t.fadeOutSpeed = 0.6f;
     t.fadeOutDelay = 824;
     t.scaleStart = 2.84f;
     t.scaleSpeed = 1;
     t.scaleMax = 8.697f;
-    t.color = {90, 90, 110, 255};
+    t.color = {170, 170, 200, 255};
     return t;
 }
 

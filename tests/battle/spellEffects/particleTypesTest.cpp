@@ -44,7 +44,7 @@ constexpr TypeCase typeCases[] = {
     {"swampParticleType", 1, 5000, false, Motion::still},
     {"poisonSuperSpellHitType", 1, 3000, false, Motion::bursts},
     {"swampLineParticleType", 1, 1500, true, Motion::still},
-    {"cloudsParticleType", 1, 1363, true, Motion::still},
+    {"cloudsParticleType", 1, 1363, true, Motion::falls},
     {"lightningParticleType", 0, 400, false, Motion::still},
 };
 

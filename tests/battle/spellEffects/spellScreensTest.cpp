@@ -73,6 +73,10 @@ protected:
         for (const auto& e : enemiesOfLayer()) hp += e->settings->hp;
         return hp;
     }
+    std::size_t liveParticles(const char* emitter) const {
+        const auto info = particles->emitter(emitter);
+        return info ? info->liveParticles : 0;
+    }
     void castArea(const std::string& element) {
         auto b = button(element);
         ASSERT_TRUE(b) << element;
@@ -92,6 +96,7 @@ struct AreaCase {
     const char* element;
     double intoEffectMs;
     bool damagesByImpact; // fireballs, ice balls, lightning strikes hit where they die
+    const char* area;     // the emitter of the lingering area
 };
 
 class SpellAreaScreens : public SpellScreens, public ::testing::WithParamInterface<AreaCase> {};
@@ -102,6 +107,7 @@ TEST_P(SpellAreaScreens, TheAreaCastDrawsOnTheCrowdAndItsImpactsLand) {
     const double before = hpLeft();
     castArea(c.element);
     harness.stepMs(c.intoEffectMs);
+    EXPECT_GT(liveParticles(c.area), 0u);
     EXPECT_TRUE(screenshot(std::string("spell_area_") + c.element + ".png"));
     harness.stepMs(2000);
     if (c.damagesByImpact) {
@@ -111,13 +117,16 @@ TEST_P(SpellAreaScreens, TheAreaCastDrawsOnTheCrowdAndItsImpactsLand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, SpellAreaScreens,
-                         ::testing::Values(AreaCase{"fire", 600, true}, AreaCase{"ice", 700, true},
-                                           AreaCase{"poison", 1500, false}, AreaCase{"lightning", 250, true}),
+                         ::testing::Values(AreaCase{"fire", 600, true, "fireRingEmitter"},
+                                           AreaCase{"ice", 1200, true, "snowEmitter"},
+                                           AreaCase{"poison", 1500, false, "swampEmitter"},
+                                           AreaCase{"lightning", 250, true, "lightningEmitter"}),
                          [](const auto& info) { return std::string(info.param.element); });
 
 struct PowerCase {
     const char* element;
     double intoEffectMs;
+    const char* line; // the emitter of the Power Spell's line or clouds
 };
 
 class PowerSpellScreens : public SpellScreens, public ::testing::WithParamInterface<PowerCase> {};
@@ -127,13 +136,16 @@ TEST_P(PowerSpellScreens, ThePowerSpellDrawsInPlay) {
     play();
     launchPower(c.element);
     harness.stepMs(c.intoEffectMs);
+    EXPECT_GT(liveParticles(c.line), 0u);
     EXPECT_TRUE(screenshot(std::string("power_spell_") + c.element + ".png"));
     EXPECT_EQ(errorsWith("ERROR"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, PowerSpellScreens,
-                         ::testing::Values(PowerCase{"fire", 1000}, PowerCase{"ice", 600}, PowerCase{"poison", 600},
-                                           PowerCase{"lightning", 150}),
+                         ::testing::Values(PowerCase{"fire", 1000, "fireWallEmitter"},
+                                           PowerCase{"ice", 600, "snowWallEmitter"},
+                                           PowerCase{"poison", 600, "swampLineEmitter"},
+                                           PowerCase{"lightning", 1000, "cloudsEmitter"}),
                          [](const auto& info) { return std::string(info.param.element); });
 
 } // namespace
