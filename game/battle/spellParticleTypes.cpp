@@ -49,12 +49,13 @@ ParticleType snow() {
     t.speedMax = 15;
     t.acceleration = 0.15f;
     t.gravityY = 2;
-    t.alphaStart = 0.3f;
-    t.fadeInSpeed = 0.3f;
+    // Full flakes from the start, so the snowed-in area reads at a glance.
+    t.alphaStart = 0.7f;
+    t.fadeInSpeed = 0.6f;
     t.fadeOutSpeed = 1.5f;
     t.fadeOutDelay = 1500;
-    t.scaleStart = 0.25f;
-    t.scaleVariation = 0.5f;
+    t.scaleStart = 0.6f;
+    t.scaleVariation = 0.6f;
     t.scaleSpeed = 0.2f;
     t.rotationVariation = 360;
     return t;
@@ -139,6 +140,14 @@ ParticleType flame() {
     return t;
 }
 
+// The fire ring's flames stay where they flare up: the ring burns where it was cast.
+ParticleType fireRing() {
+    ParticleType t = flame();
+    t.speedMin = t.speedMax = 0;
+    t.acceleration = 0;
+    return t;
+}
+
 ParticleType fireWall() {
     ParticleType t = flame();
     t.lifeTime = 1000;
@@ -190,14 +199,18 @@ ParticleType clouds() {
     t.rotationStart = 127;
     t.rotationVariation = 187;
     t.rotationSpeed = 50;
-    t.alphaStart = 0;
-    t.fadeInSpeed = 0.566f;
-    t.fadeOutSpeed = 0.431f;
+    // Born under the HUD at the top of the field, the clouds sink onto the band where they strike.
+    t.directionOffset = 180;
+    t.speedMin = 30;
+    t.speedMax = 45;
+    t.alphaStart = 0.2f;
+    t.fadeInSpeed = 1.2f;
+    t.fadeOutSpeed = 0.6f;
     t.fadeOutDelay = 824;
     t.scaleStart = 2.84f;
     t.scaleSpeed = 1;
     t.scaleMax = 8.697f;
-    t.color = {90, 90, 110, 255};
+    t.color = {170, 170, 200, 255};
     return t;
 }
 
@@ -223,7 +236,7 @@ void createSpellParticleTypes(engine::particles::ParticleSystem& system, const A
     system.newParticleType("snowSuperSpellHitType", superSpellHit({25, 25, 255, 255}));
     system.newParticleType("iceBallParticleType", iceBall(otherAnimations));
     system.newParticleType("fireballParticleType", fireball());
-    system.newParticleType("fireRingParticleType", flame());
+    system.newParticleType("fireRingParticleType", fireRing());
     system.newParticleType("fireWallParticleType", fireWall());
     system.newParticleType("swampParticleType", swamp());
     system.newParticleType("poisonSuperSpellHitType", superSpellHit({25, 255, 25, 255}));

@@ -124,6 +124,8 @@ private:
 
 class BattleFixture : public MediaFixture {
 protected:
+    explicit BattleFixture(engine::HarnessSettings settings = {}) : MediaFixture(settings) {}
+
     void SetUp() override {
         MediaFixture::SetUp();
         particles = engine::particles::ParticleSystem::create(3);

@@ -72,6 +72,8 @@ public:
 
 class LevelFixture : public BattleFixture {
 protected:
+    explicit LevelFixture(engine::HarnessSettings settings = {}) : BattleFixture(settings) {}
+
     void SetUp() override {
         BattleFixture::SetUp();
         if (IsSkipped()) return;
