@@ -10,7 +10,10 @@
 #include "game/scenes/flowScenes.hpp"
 #include "game/scenes/menuScenes.hpp"
 #include "game/scenes/menuServices.hpp"
+#include "game/battle/storyline.hpp"
 #include "game/shops/chooseShopScene.hpp"
+#include "game/shops/shopPanelSeam.hpp"
+#include "game/shops/shopTutorial.hpp"
 #include "game/shops/shopScene.hpp"
 #include "game/shops/shopVisit.hpp"
 
@@ -118,6 +121,33 @@ protected:
         return text ? text->text() : std::string();
     }
 
+    // A finger from (x, y) moved by (dx, dy), then the slide's time.
+    void swipe(float x, float y, float dx, float dy) {
+        const auto id = ++touchIds;
+        harness.touchBegan(id, x, y);
+        harness.touchMoved(id, x + dx / 2, y + dy / 2);
+        harness.touchEnded(id, x + dx, y + dy);
+        harness.stepMs(700);
+    }
+    std::shared_ptr<ShopScene> currentShop() {
+        return std::dynamic_pointer_cast<ShopScene>(scenes().sceneObject(currentScene()));
+    }
+    // Two taps on an item's arrow: the choice, then the purchase.
+    void buy(ShopScene& shop, const std::string& key) {
+        for (int i = 0; i < 2; ++i) {
+            tapOn(shop.item(key)->arrow);
+            harness.stepFrames(2);
+        }
+    }
+    void readConversations() {
+        for (int guard = 0; guard < 20; ++guard) {
+            harness.stepMs(600);
+            const auto panel = currentStorylinePanel();
+            if (!panel || panel->isGone()) return;
+            harness.tap(160, 100, ++touchIds);
+        }
+    }
+
     std::filesystem::path file;
     std::mutex mutex;
     std::vector<std::string> posts;
@@ -199,6 +229,63 @@ TEST_F(WholeGameTest, ASaveIntoSlotThreeFromThePanelLoadsFromTheMenuOntoThePanel
     EXPECT_FALSE(battle->help);
     EXPECT_EQ(stats.level, savedLevel);
     EXPECT_EQ(stats.money, savedMoney);
+}
+
+TEST_F(WholeGameTest, FromThePanelThroughBothShopsUpToTheNextLevelWithTheGoldSpentAndTheBonusesPaid) {
+    game->tutorialShopChoose = game->tutorialArmory = game->tutorialMagicShop = false;
+    resetShopTutorial();
+    resetShopInfoLinks();
+    startNewGame();
+    clearLevel();
+    const int nextLevel = stats.level;
+    stats.money = 2000;
+    stats.score = 300;
+    game->previousScore = 100;
+    statistics.store("arrowHitOnCurrLevel", 4.0);
+    statistics.store("arrowMissOnCurrLevel", 0.0);
+    pressNamed("goToShop");
+    ASSERT_TRUE(reached("chooseShopScene", 100));
+    EXPECT_FALSE(game->levelInstance);
+    harness.stepMs(700);
+
+    swipe(250, 300, -100, 0);
+    ASSERT_EQ(currentScene(), "armoryShopScene");
+    auto armory = currentShop();
+    ASSERT_TRUE(armory);
+    buy(*armory, "defence");
+    EXPECT_EQ(stats.wallHp, 50);
+    swipe(100, 450, 100, 0);
+    ASSERT_EQ(currentScene(), "chooseShopScene");
+    swipe(100, 300, 100, 0);
+    ASSERT_EQ(currentScene(), "magicShopScene");
+    auto magic = currentShop();
+    ASSERT_TRUE(magic);
+    buy(*magic, "fire");
+    readConversations();
+    EXPECT_EQ(stats.magic.fire.level, 1);
+    swipe(150, 465, -100, 0);
+    ASSERT_EQ(currentScene(), "chooseShopScene");
+    const auto spent = 150 + spellRow("fire", 1)->money;
+    EXPECT_EQ(stats.money, 2000 - spent);
+    swipe(160, 350, 0, -120);
+
+    // Up: the real level scene opens the next level and pays the tenth of the gold left and the bonus.
+    ASSERT_TRUE(reached("level", 200));
+    harness.stepFrames(2);
+    battle = LevelInstance::current();
+    ASSERT_TRUE(battle);
+    EXPECT_FALSE(game->backFromShop);
+    EXPECT_FALSE(game->inTheShop);
+    EXPECT_FALSE(battle->help);
+    EXPECT_EQ(stats.level, nextLevel);
+    EXPECT_EQ(game->bonusScore, 200);
+    harness.stepMs(1000);
+    EXPECT_EQ(stats.money, 2000 - spent + (2000 - spent) / 10);
+    EXPECT_EQ(stats.score, 300 + 100);
+    EXPECT_EQ(game->hud(1)->moneyText()->text(), std::to_string(stats.money));
+    EXPECT_TRUE(harness.find("levelBanner"));
+    EXPECT_EQ(stats.wallHp, 50);
+    EXPECT_EQ(stats.magic.fire.level, 1);
 }
 
 } // namespace
