@@ -54,8 +54,15 @@ protected:
         http.totalTimeoutMs = 3000;
         scoreoid.configure({server.url(""), "3c9a1f0e5b2d4068a9e1f7c3b5d2e4a6c8f0b1d7", "qW3rT5yU7"}, "linux", http);
         pollHook = harness.runtime().addPollHook([] { scoreoid.poll(); });
+        lines.clear();
     }
     void TearDown() override {
+        if (!IsSkipped()) {
+            // The fixture builds no obstacle sheets; a rebuilt fence says so. Every other ERROR fails.
+            for (const auto& line : lines) {
+                if (line.find("has no sprite record") == std::string::npos) ADD_FAILURE() << line;
+            }
+        }
         harness.runtime().removePollHook(pollHook);
         scoreoid.configure(settings().scoreService, "simulator");
         uninstallMenuServices();
