@@ -283,12 +283,20 @@ void CampaignController::watchPopupClose(const std::string& popup) {
 
 void CampaignController::afterPopupClosed() {
     auto* scenes = battleScenes();
+    const std::weak_ptr<CampaignController> weak = std::static_pointer_cast<CampaignController>(shared_from_this());
+    if (!isLoading && scenes && scenes->currentPopupName() == "resumeScene") {
+        // The closing popup opened the resume screen itself ("back" with a return pending): the
+        // battle continues only once the sprites are back.
+        callAfterResume = [weak] {
+            if (auto self = weak.lock()) self->completeResume();
+        };
+        return;
+    }
     if (isLoading || !scenes || !scenes->currentPopupName().empty()) {
         // A load took over (its loading screen reloads everything), or another popup followed.
         completeResume();
         return;
     }
-    const std::weak_ptr<CampaignController> weak = std::static_pointer_cast<CampaignController>(shared_from_this());
     scenes->showPopup("resumeScene", {}, [weak] {
         if (auto self = weak.lock()) self->completeResume();
     });

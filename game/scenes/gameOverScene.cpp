@@ -23,6 +23,8 @@
 #include "engine/input/touch.hpp"
 #include "engine/ui/scrollView.hpp"
 
+#include <limits>
+
 namespace velmar {
 namespace {
 
@@ -219,7 +221,8 @@ void GameOverScene::requestOnlineList() {
 
 void GameOverScene::onlineListArrived(const ScoreReply& reply, unsigned generation) {
     if (removed_ || generation != listGeneration_ || !hidden_) return;
-    const auto list = readScoreList(reply, topTenSize);
+    // The request asks for the top ten; whatever rows the reply holds are drawn.
+    const auto list = readScoreList(reply, std::numeric_limits<std::size_t>::max());
     if (!list) {
         if (!reply.isError) log.error("Game over: the online list reply could not be read");
         status_->setText("Network error!");

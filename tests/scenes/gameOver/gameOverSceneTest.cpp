@@ -226,6 +226,21 @@ TEST_F(GameOverTest, TheOnlineListMarksTheOwnRowsByTheRememberedName) {
     EXPECT_EQ(texts("onlineName"), (std::vector<std::string>{"Jan", "You"}));
 }
 
+TEST_F(GameOverTest, TheOnlineListDrawsEveryRowOfTheReply) {
+    std::string body = "[";
+    for (int i = 0; i < 12; ++i) {
+        body += std::string(i ? "," : "") + R"({"Score":{"score":)" + std::to_string(5000 - i) +
+                R"(},"Player":{"username":"P)" + std::to_string(i) + "\"}}";
+    }
+    setList(200, body + "]");
+    openGameOver();
+    const auto scores = texts("onlineScore");
+    ASSERT_EQ(scores.size(), 12u);
+    EXPECT_EQ(scores.front(), "5000");
+    EXPECT_EQ(scores.back(), "4989");
+    EXPECT_EQ(texts("onlineName").back(), "P11");
+}
+
 TEST_F(GameOverTest, AFailedOrMalformedListSaysNetworkError) {
     for (const auto& [status, body] : {std::pair{500, std::string("[]")}, std::pair{200, std::string("not json")},
                                        std::pair{200, std::string(R"({"error":"x"})")}}) {

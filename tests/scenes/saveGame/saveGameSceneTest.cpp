@@ -1,5 +1,6 @@
 #include "tests/scenes/flowFixture.hpp"
 
+#include "game/battle/pauseScreen.hpp"
 #include "game/scenes/saveGameScene.hpp"
 #include "tests/foundation/persistenceFixture.hpp"
 
@@ -311,6 +312,34 @@ TEST_F(SaveGameTest, BackWhileAReturnIsPendingOpensTheResumePopupFirst) {
     EXPECT_EQ(currentPopup(), "");
     EXPECT_EQ(backs, 1);
     EXPECT_FALSE(game->resumeAfterPopupClosed);
+}
+
+TEST_F(SaveGameTest, BackFromThePauseScreensLoadAfterAReturnKeepsItsButtonsOffUntilTheResumeCloses) {
+    loadAllAnimations();
+    auto battle = controllerOf();
+    game->interfaceGroup = engine::Group::create();
+    harness.stage()->insert(0, game->interfaceGroup); // under the popups, as the battle's layers are
+    ASSERT_TRUE(game->pauseScreen());
+    auto screen = battle->currentPauseScreen();
+    ASSERT_TRUE(screen);
+    press(harness.find("loadGameHeader"));
+    ASSERT_EQ(currentPopup(), "saveGameScene");
+    EXPECT_FALSE(screen->isAttached());
+    harness.suspend();
+    harness.resume();
+    harness.stepFrames(2);
+    EXPECT_TRUE(game->resumeAfterPopupClosed);
+    press(harness.find("back"));
+    ASSERT_EQ(currentPopup(), "resumeScene");
+    harness.stepFrames(3);
+    EXPECT_FALSE(screen->isAttached()) << "the pause screen's buttons wait for the sprites";
+    for (int i = 0; i < 100 && currentPopup() == "resumeScene"; ++i) {
+        EXPECT_FALSE(screen->isAttached());
+        advance(100);
+    }
+    EXPECT_EQ(currentPopup(), "");
+    EXPECT_TRUE(screen->isAttached());
+    EXPECT_FALSE(battle->suspensionHandled());
 }
 
 TEST_F(SaveGameTest, BackFromASceneFadesToThePreviousScene) {
