@@ -108,6 +108,7 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     auto runtime = engine::makeRuntime(settings);
 
     int status = 0;
+    const auto releaseGame = hooks.releaseGame;
     {
         PlatformServices services(*runtime, settings.headless);
         hooks.installServices = [&services] { services.install(); };
@@ -119,6 +120,7 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
                                    runtime->scenes().currentPopupName())) {
             status = 1;
         }
+        if (releaseGame) releaseGame();
     }
     tnt.cancelAllTimers();
     tnt.cancelAllTransitions();
