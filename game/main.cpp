@@ -59,5 +59,9 @@ int main(int argc, char** argv) {
     hooks.pauseScreen = [] {
         if (velmar::game) velmar::game->pauseScreen();
     };
+    hooks.releaseGame = [] {
+        if (velmar::game && velmar::game->levelInstance) velmar::game->levelInstance->removeEnterFrame();
+        velmar::game.reset();
+    };
     return velmar::runVelmar(args, std::move(hooks));
 }

@@ -107,6 +107,7 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
     auto runtime = engine::makeRuntime(settings);
 
     int status = 0;
+    const auto releaseGame = hooks.releaseGame;
     {
         PlatformServices services(*runtime, settings.headless);
         hooks.installServices = [&services] { services.install(); };
@@ -118,6 +119,7 @@ int runVelmar(const std::vector<std::string>& args, StartupHooks hooks) {
                                    runtime->scenes().currentPopupName())) {
             status = 1;
         }
+        if (releaseGame) releaseGame();
     }
     tnt.cancelAllTimers();
     tnt.cancelAllTransitions();

@@ -61,6 +61,9 @@ struct StartupHooks {
     NativeAlert nativeAlert;
     // The master volume as minimum, maximum and current (for the start-up log).
     std::function<std::array<double, 3>()> masterVolume;
+    // At the end of the run, while the runtime and its fonts still exist: lets go of the game that runs
+    // (a controller holding its scene's pictures and texts past the runtime would free them too late).
+    std::function<void()> releaseGame;
     std::string deviceModel = "desktop";
 };
 

@@ -1,8 +1,10 @@
 #include "game/foundation/stateDump.hpp"
 
 #include "game/foundation/log.hpp"
+#include "game/foundation/velmar.hpp"
 
 #include <fstream>
+#include <map>
 #include <variant>
 
 namespace velmar {
@@ -56,14 +58,38 @@ nlohmann::json runtimeFieldsJson(const Props& tuning) {
     return out;
 }
 
+namespace {
+
+std::map<std::string, std::function<nlohmann::json()>>& stateFields() {
+    static std::map<std::string, std::function<nlohmann::json()>> fields;
+    return fields;
+}
+
+nlohmann::json optionalText(const std::optional<std::string>& text) {
+    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+} // namespace
+
+void addStateField(const std::string& name, std::function<nlohmann::json()> field) {
+    stateFields()[name] = std::move(field);
+}
+
 nlohmann::json stateJson(const std::string& scene, const std::string& popup) {
-    return {
+    nlohmann::json out = {
         {"scene", scene},
         {"popup", popup.empty() ? nlohmann::json(nullptr) : nlohmann::json(popup)},
         {"stats", toJson(stats)},
         {"options", toJson(options)},
         {"props", runtimeFieldsJson(props)},
+        {"gameType", optionalText(VELMAR.gameType)},
+        {"multiType", optionalText(VELMAR.multiType)},
     };
+    for (const auto& [name, field] : stateFields()) {
+        if (!field || out.contains(name)) continue;
+        if (auto value = field(); !value.is_null()) out[name] = std::move(value);
+    }
+    return out;
 }
 
 bool dumpState(const std::filesystem::path& file, const std::string& scene, const std::string& popup) {

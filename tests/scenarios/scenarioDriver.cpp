@@ -58,6 +58,16 @@ std::string difference(const json& expected, const json& actual, const std::stri
     return "";
 }
 
+// A picture at each time of "screenshots" (ms), into the run's folder: the run then draws with the
+// software renderer, so its fonts and pictures are really loaded (and really let go at the end).
+std::string screenshotArgs(const json& scenario, const fs::path& work) {
+    std::string args;
+    for (const int ms : scenario.value("screenshots", std::vector<int>{})) {
+        args += " --screenshot " + quoted(work / ("shot-" + std::to_string(ms) + ".png")) + "@" + std::to_string(ms);
+    }
+    return args;
+}
+
 std::vector<std::string> scenarioNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(catalogue)) {
@@ -88,7 +98,7 @@ TEST_P(Scenario, RunsStrictAndEndsInItsExpectedState) {
     const std::string args = "--headless --strict --frames " + std::to_string(scenario.value("frames", 60)) +
                              " --seed " + std::to_string(scenario.value("seed", 7)) + " --data-dir " +
                              quoted(work / "data") + " --dump-state " + quoted(dump) + " --replay " +
-                             quoted(folder / "input.replay");
+                             quoted(folder / "input.replay") + screenshotArgs(scenario, work);
 
     RunResult run;
     const int runs = scenario.value("runs", 1);

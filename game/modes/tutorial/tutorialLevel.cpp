@@ -10,6 +10,7 @@
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/stateDump.hpp"
 #include "game/foundation/velmar.hpp"
 #include "game/modes/tutorial/tutorialLevels.hpp"
 
@@ -426,6 +427,14 @@ void TutorialLevel::cleanupLevel() {
 // ---- the scene ----
 
 void registerTutorialScenes(engine::SceneManager& scenes) {
+    // Where the lesson stands, for --dump-state: while a tutorial scene is the level.
+    addStateField("tutorial", []() -> nlohmann::json {
+        auto level = game ? std::dynamic_pointer_cast<TutorialLevel>(game->levelInstance) : nullptr;
+        if (!level) return nullptr;
+        return {{"conversation", level->conversationNumber},
+                {"part", level->partNumber},
+                {"storylineShown", level->storyline && !level->storyline->isGone()}};
+    });
     scenes.registerScene("tutorialLevel", engine::makeScene([](const std::any&) -> std::shared_ptr<engine::Group> {
                              return TutorialLevel::create();
                          }));

@@ -27,4 +27,19 @@ TEST(StateDump, InvalidUtf8InAStoredTextIsReplacedNotFatal) {
     EXPECT_NE(text.find("\"menuScene\""), std::string::npos);
 }
 
+TEST(StateDump, AddedFieldsAreWrittenUnderTheirNamesAndNullOnesLeftOut) {
+    velmar::addStateField("testMode", [] { return nlohmann::json{{"part", 3}}; });
+    velmar::addStateField("testIdle", [] { return nlohmann::json(nullptr); });
+    velmar::addStateField("scene", [] { return nlohmann::json("shadowed"); });
+    auto state = velmar::stateJson("menuScene", "");
+    EXPECT_EQ(state["testMode"]["part"], 3);
+    EXPECT_FALSE(state.contains("testIdle"));
+    EXPECT_EQ(state["scene"], "menuScene") << "a mode's field never replaces one of the dump's own";
+
+    velmar::addStateField("testMode", [] { return nlohmann::json{{"part", 4}}; });
+    state = velmar::stateJson("menuScene", "");
+    EXPECT_EQ(state["testMode"]["part"], 4) << "a second field of a name replaces the first";
+    for (const auto* name : {"testMode", "testIdle", "scene"}) velmar::addStateField(name, nullptr);
+}
+
 } // namespace
