@@ -23,6 +23,7 @@
 #include "game/scenes/flowScenes.hpp"
 #include "game/scenes/gameStarts.hpp"
 #include "game/scenes/menuScenes.hpp"
+#include "game/scenes/menuServices.hpp"
 #include "game/shops/chooseShopScene.hpp"
 
 #include "engine/app/launcher.hpp"
@@ -128,6 +129,9 @@ ProgramRun::~ProgramRun() {
         if (game) game->remove();
         game.reset();
     }
+    // The scenes install their services once per process; the next run installs its own.
+    uninstallMenuServices();
+    uninstallBattlePlatform();
     parts_->startup.reset();
     parts_->services.reset();
     tnt.cancelAllTimers();
