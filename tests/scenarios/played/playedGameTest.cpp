@@ -74,6 +74,7 @@ TEST_F(PlayedGame, ANewGamesSecondLevelIsClearedAndTheThirdBeginsWithTheBonusPai
     EXPECT_EQ(stats.lifes, 10);
     EXPECT_EQ(enemiesAlive(), 0);
     EXPECT_GT(player->shots(), 0);
+    EXPECT_GT(player->pickups(), 0);
     EXPECT_GT(stats.money, 0);
     EXPECT_GT(stats.score, 0);
 
