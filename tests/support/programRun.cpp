@@ -96,8 +96,11 @@ ProgramRun::ProgramRun(std::filesystem::path dataDir, std::uint32_t seed, bool k
         failure_ = parsed.error();
         return;
     }
-    const auto resources = findResourceFolder(parsed->resourceDir, failure_);
-    if (!resources) return;
+    const auto resources = findResourceFolder(parsed->resourceDir);
+    if (!resources) {
+        failure_ = resources.error();
+        return;
+    }
     useResourceFolder(*resources);
 
     log.resetErrorCount();
