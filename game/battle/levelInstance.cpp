@@ -1,5 +1,6 @@
 #include "game/battle/levelInstance.hpp"
 
+#include "game/battle/battleLayers.hpp"
 #include "game/battle/battlePlatform.hpp"
 #include "game/battle/gameController.hpp"
 #include "game/battle/hud.hpp"
@@ -157,30 +158,7 @@ void LevelInstance::unregisterTouches() {
     touch->unregisterTouch(*this);
 }
 
-void LevelInstance::buildLayers() {
-    const std::array<std::pair<const char*, std::shared_ptr<engine::Group> GameController::*>, 12> table{{
-        {"interfaceBottomGroup", &GameController::interfaceBottomGroup},
-        {"collectablesGroup", &GameController::collectablesGroup},
-        {"specialsGroup", &GameController::specialsGroup},
-        {"spellEffectGround", &GameController::spellEffectGround},
-        {"obstaclesGroup", &GameController::obstaclesGroup},
-        {"enemiesGroup", &GameController::enemiesGroup},
-        {"arrowsGroup", &GameController::arrowsGroup},
-        {"archersGroup", &GameController::archersGroup},
-        {"spellEffectAir", &GameController::spellEffectAir},
-        {"objectilesGroup", &GameController::objectilesGroup},
-        {"interfaceTopGroup", &GameController::interfaceTopGroup},
-        {"interfaceGroup", &GameController::interfaceGroup},
-    }};
-    layers_.clear();
-    for (const auto& [layerName, field] : table) {
-        auto layer = engine::Group::create();
-        layer->name = layerName;
-        insert(layer);
-        (*game).*field = layer;
-        layers_.push_back(layer);
-    }
-}
+void LevelInstance::buildLayers() { layers_ = buildBattleLayers(*this, battleLayerOrder()); }
 
 // ---- emitters ----
 

@@ -1,5 +1,6 @@
 #include "game/modes/tutorial/tutorialLevel.hpp"
 
+#include "game/battle/battleLayers.hpp"
 #include "game/battle/battlePlatform.hpp"
 #include "game/battle/gameController.hpp"
 #include "game/battle/hud.hpp"
@@ -106,28 +107,13 @@ void TutorialLevel::unregisterTouches() {
 
 // Bottom to top; the enemies above the arrows and the archer.
 void TutorialLevel::buildLayers() {
-    const std::array<std::pair<const char*, std::shared_ptr<engine::Group> GameController::*>, 12> table{{
-        {"interfaceBottomGroup", &GameController::interfaceBottomGroup},
-        {"collectablesGroup", &GameController::collectablesGroup},
-        {"specialsGroup", &GameController::specialsGroup},
-        {"spellEffectGround", &GameController::spellEffectGround},
-        {"obstaclesGroup", &GameController::obstaclesGroup},
-        {"arrowsGroup", &GameController::arrowsGroup},
-        {"archersGroup", &GameController::archersGroup},
-        {"enemiesGroup", &GameController::enemiesGroup},
-        {"spellEffectAir", &GameController::spellEffectAir},
-        {"objectilesGroup", &GameController::objectilesGroup},
-        {"interfaceTopGroup", &GameController::interfaceTopGroup},
-        {"interfaceGroup", &GameController::interfaceGroup},
-    }};
-    layers_.clear();
-    for (const auto& [layerName, field] : table) {
-        auto layer = engine::Group::create();
-        layer->name = layerName;
-        insert(layer);
-        (*game).*field = layer;
-        layers_.push_back(layer);
-    }
+    auto order = battleLayerOrder();
+    // The enemies go above the arrows and the archer.
+    const auto at = [&](const char* name) {
+        return std::find_if(order.begin(), order.end(), [&](const LayerSlot& s) { return std::string_view(s.name) == name; });
+    };
+    std::rotate(at("enemiesGroup"), at("enemiesGroup") + 1, at("archersGroup") + 1);
+    layers_ = buildBattleLayers(*this, order);
 }
 
 // The fire emitters when the fire row has a spell area, the poison ones when the poison row has.
