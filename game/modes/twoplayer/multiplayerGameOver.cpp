@@ -31,7 +31,8 @@ std::shared_ptr<engine::Group> panel(const std::string& kind) {
     picture->x = 20;
     picture->y = static_cast<float>(VELMAR.center.y + 20);
     group->insert(picture);
-    auto text = alphabet::newText({.text = VELMAR.l("deathmatch" + kind + "Text"),
+    const std::string words = kind == "Winner" ? VELMAR.l("deathmatchWinnerText") : VELMAR.l("deathmatchLooserText");
+    auto text = alphabet::newText({.text = words,
                                    .x = picture->x + picWidth + 10,
                                    .y = picture->y + picHeight / 2,
                                    .scaleX = 0.7f,
