@@ -59,7 +59,9 @@ TEST(ShippedShopTutorial, WalkthroughsByLevelAndType) {
 class BrokenShopTutorial : public ::testing::Test {
 protected:
     std::filesystem::path write(const std::string& text) {
-        const auto file = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "shops.json";
+        // One file per test: ctest runs the tests of this fixture side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / (std::string("shops-") + test->name() + ".json");
         std::ofstream(file) << text;
         return file;
     }
