@@ -133,6 +133,8 @@ std::shared_ptr<const Font> AssetStore::font(std::string_view name, float size) 
         }
         return nullptr;
     }
+    // Full hinting snaps each glyph to the pixel grid on its own and opens gaps inside words.
+    TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT);
     auto font = std::make_shared<const Font>(std::move(opened), ttf_, pixels);
     fonts_.emplace(std::move(key), font);
     return font;

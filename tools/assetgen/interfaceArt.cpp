@@ -222,10 +222,19 @@ void ornamentBand(cairo_t* cr, double w, double h) {
 }
 
 void hudPlate(cairo_t* cr, double w, double h) {
+    // Parchment inside a gold rim: the HUD writes its label and figures on it in black.
     roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
-    fillStroke(cr, hex(0x1a120c, 0.85), p::GOLD, 1.6);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.96, 0.90, 0.74);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.84, 0.74, 0.54);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_source_rgba(cr, p::GOLD.r, p::GOLD.g, p::GOLD.b, p::GOLD.a);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
     roundedRect(cr, 3, 3, w - 6, h / 2 - 3, h / 4);
-    fillStroke(cr, hex(0xffffff, 0.08), {0, 0, 0, 0}, 0);
+    fillStroke(cr, hex(0xffffff, 0.25), {0, 0, 0, 0}, 0);
 }
 
 void liquidBall(cairo_t* cr, double w, double h, const Rgba& c) {

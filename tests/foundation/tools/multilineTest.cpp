@@ -53,20 +53,21 @@ TEST_F(MultilineTest, SingleWordGivesOneLineAtThePlaceAndInTheDefaultColour) {
 
 TEST_F(MultilineTest, WordsJoinWhileTheLineStaysStrictlyNarrower) {
     const float size = 12;
-    const float twoWords = widthOf("aa bb", size);
+    // One word four times: every pair of words is exactly as wide, whatever the font's glyphs.
+    const float twoWords = widthOf("ab ab", size);
     struct Case {
         float maxWidth;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {twoWords + 0.5f, {"aa bb", "cc dd"}},
-        {twoWords, {"aa", "bb", "cc", "dd"}}, // equal width is not narrower
-        {1, {"aa", "bb", "cc", "dd"}},        // narrower than every word: one word a line
-        {1000, {"aa bb cc dd"}},
+        {twoWords + 0.5f, {"ab ab", "ab ab"}},
+        {twoWords, {"ab", "ab", "ab", "ab"}}, // equal width is not narrower
+        {1, {"ab", "ab", "ab", "ab"}},        // narrower than every word: one word a line
+        {1000, {"ab ab ab ab"}},
     };
     for (const auto& c : cases) {
         Tools::MultilineParams p;
-        p.desc = "aa bb cc dd";
+        p.desc = "ab ab ab ab";
         p.fontSize = size;
         p.maxWidth = c.maxWidth;
         p.x = 5;
