@@ -68,23 +68,13 @@ std::shared_ptr<GameController> create(std::optional<long long> session) { retur
 } // namespace gameController
 
 void CampaignController::registerAppEvents() {
-    auto* runtime = battleRuntime();
-    if (!runtime || suspendListener_) return;
     const std::weak_ptr<CampaignController> weak = std::static_pointer_cast<CampaignController>(shared_from_this());
-    suspendListener_ = runtime->events().addSuspendListener([weak] {
-        if (auto self = weak.lock()) self->onSuspend();
-    });
-    resumeListener_ = runtime->events().addResumeListener([weak] {
-        if (auto self = weak.lock()) self->onResume();
-    });
+    appEvents_.listen(weak, &CampaignController::onSuspend, &CampaignController::onResume);
 }
 
 void CampaignController::unregisterAppEvents() {
+    appEvents_.stop();
     auto* runtime = battleRuntime();
-    if (runtime && suspendListener_) runtime->events().removeSuspendListener(*suspendListener_);
-    if (runtime && resumeListener_) runtime->events().removeResumeListener(*resumeListener_);
-    suspendListener_.reset();
-    resumeListener_.reset();
     if (popupWatch_ && runtime) runtime->removePollHook(*popupWatch_);
     popupWatch_.reset();
 }

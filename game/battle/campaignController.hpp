@@ -3,6 +3,7 @@
 // game, the pause screen, the application's suspend and return, drops, the Power Spell recovery,
 // achievement cards and the exits. The tutorial's controller may derive from it.
 
+#include "game/battle/appEventListeners.hpp"
 #include "game/battle/gameController.hpp"
 
 #include "engine/core/listeners.hpp"
@@ -41,7 +42,7 @@ public:
     // The private flags of the application events.
     bool suspensionHandled() const { return suspensionHandled_; }
     bool resumeUnderWay() const { return resumeUnderWay_; }
-    bool listensToAppEvents() const { return suspendListener_.has_value(); }
+    bool listensToAppEvents() const { return appEvents_.listening(); }
     // The pause screen while it stands (null once removed).
     std::shared_ptr<PauseScreen> currentPauseScreen() const;
 
@@ -61,8 +62,7 @@ protected:
 private:
     bool suspensionHandled_ = false;
     bool resumeUnderWay_ = false;
-    std::optional<engine::ListenerId> suspendListener_;
-    std::optional<engine::ListenerId> resumeListener_;
+    AppEventListeners appEvents_;
     std::optional<engine::ListenerId> popupWatch_;
     std::weak_ptr<PauseScreen> pauseScreen_;
     std::function<void()> pauseOnResume_;

@@ -3,6 +3,7 @@
 #include "game/battle/actor.hpp"
 #include "game/battle/battlePlatform.hpp"
 #include "game/battle/sceneParams.hpp"
+#include "game/battle/statsPresets.hpp"
 #include "game/battle/pauseScreen.hpp"
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/log.hpp"
@@ -23,27 +24,16 @@ LoadingEntry loadingEntry;
 } // namespace
 
 Stats lessonStats() {
-    Stats s = makeStats();
-    s.lifes = 10;
-    s.level = 1;
-    s.score = 0;
-    s.money = 0;
-    s.wallHp = 2500;
-    s.magic.fire.level = 8;
-    s.magic.ice.level = 3;
-    s.magic.lightning.level = 3;
-    s.magic.poison.level = 3;
-    s.magic.ap.level = 6;
-    s.magic.mana = ManaStats{11, 100, 0};
-    s.archer.strength.level = 2;
-    s.archer.defence.level = 1;
-    s.archer.speed.level = 2;
-    s.archer.autofire.level = 1;
-    s.archer.addarcher.level = 1;
-    s.date.reset();
-    s.session.reset();
-    s.powerSpellTimer.reset();
-    return s;
+    StatsPreset p;
+    p.level = 1;
+    p.wallHp = 2500;
+    p.fire = 8;
+    p.ice = p.lightning = p.poison = 3;
+    p.arcanePower = 6;
+    p.manaLevel = 11;
+    p.strength = 2;
+    p.speed = 2;
+    return presetStats(p);
 }
 
 void setTutorialLoadingEntry(LoadingEntry entry) { loadingEntry = std::move(entry); }
@@ -76,25 +66,9 @@ std::weak_ptr<TutorialController> TutorialController::weakSelf() {
     return std::static_pointer_cast<TutorialController>(shared_from_this());
 }
 
-void TutorialController::listen() {
-    auto* runtime = battleRuntime();
-    if (!runtime || suspendListener_) return;
-    const auto weak = weakSelf();
-    suspendListener_ = runtime->events().addSuspendListener([weak] {
-        if (auto self = weak.lock()) self->suspended();
-    });
-    resumeListener_ = runtime->events().addResumeListener([weak] {
-        if (auto self = weak.lock()) self->returned();
-    });
-}
+void TutorialController::listen() { appEvents_.listen(weakSelf(), &TutorialController::suspended, &TutorialController::returned); }
 
-void TutorialController::unlisten() {
-    auto* runtime = battleRuntime();
-    if (runtime && suspendListener_) runtime->events().removeSuspendListener(*suspendListener_);
-    if (runtime && resumeListener_) runtime->events().removeResumeListener(*resumeListener_);
-    suspendListener_.reset();
-    resumeListener_.reset();
-}
+void TutorialController::unlisten() { appEvents_.stop(); }
 
 // ---- pause and resume: the audio plays on ----
 

@@ -7,6 +7,7 @@
 // tutorial scene stands, a suspend shows the pause screen and releases the enemies' sprites; the
 // return opens "resumeScene", then passes the advert gate to re-enable the pause screen's buttons.
 
+#include "game/battle/appEventListeners.hpp"
 #include "game/battle/campaignController.hpp"
 #include "game/foundation/globals.hpp"
 
@@ -45,7 +46,7 @@ public:
 
     bool spritesReleased() const { return spritesReleased_; }
     bool resumePopupOpen() const { return resumePopupOpen_; }
-    bool listensToSystemEvents() const { return suspendListener_.has_value(); }
+    bool listensToSystemEvents() const { return appEvents_.listening(); }
 
 private:
     friend std::shared_ptr<GameController> makeTutorialController();
@@ -55,8 +56,7 @@ private:
     void resumePopupClosed();
     std::weak_ptr<TutorialController> weakSelf();
 
-    std::optional<engine::ListenerId> suspendListener_;
-    std::optional<engine::ListenerId> resumeListener_;
+    AppEventListeners appEvents_;
     bool spritesReleased_ = false;
     bool resumePopupOpen_ = false;
     bool audioHeld_ = false; // channels paused by the return from the background

@@ -60,24 +60,10 @@ std::shared_ptr<MultiplayerGameController> MultiplayerGameController::create() {
 MultiplayerGameController::~MultiplayerGameController() = default;
 
 void MultiplayerGameController::registerAppEvents() {
-    auto* runtime = battleRuntime();
-    if (!runtime || suspendListener_) return;
-    const auto weak = weakSelf();
-    suspendListener_ = runtime->events().addSuspendListener([weak] {
-        if (auto self = weak.lock()) self->onSuspend();
-    });
-    resumeListener_ = runtime->events().addResumeListener([weak] {
-        if (auto self = weak.lock()) self->onResume();
-    });
+    appEvents_.listen(weakSelf(), &MultiplayerGameController::onSuspend, &MultiplayerGameController::onResume);
 }
 
-void MultiplayerGameController::unregisterAppEvents() {
-    auto* runtime = battleRuntime();
-    if (runtime && suspendListener_) runtime->events().removeSuspendListener(*suspendListener_);
-    if (runtime && resumeListener_) runtime->events().removeResumeListener(*resumeListener_);
-    suspendListener_.reset();
-    resumeListener_.reset();
-}
+void MultiplayerGameController::unregisterAppEvents() { appEvents_.stop(); }
 
 bool MultiplayerGameController::battlefieldUp() const { return levelInstance != nullptr; }
 

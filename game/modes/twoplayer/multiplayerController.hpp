@@ -6,6 +6,7 @@
 // (hammer, speed, spell), the application's suspend and return while the battlefield stands, and the
 // exit to the main menu with both armory tables emptied and `deathmatchStats` rebuilt.
 
+#include "game/battle/appEventListeners.hpp"
 #include "game/battle/gameController.hpp"
 
 #include "engine/core/listeners.hpp"
@@ -63,7 +64,7 @@ public:
     bool battlefieldUp() const;
 
     std::shared_ptr<MatchPauseScreen> currentPauseScreen() const;
-    bool listensToAppEvents() const { return suspendListener_.has_value(); }
+    bool listensToAppEvents() const { return appEvents_.listening(); }
     bool suspended() const { return suspended_; }
     bool exited() const { return exited_; }
 
@@ -84,8 +85,7 @@ private:
     void forEachMatchActor(const std::function<void(Actor&)>& fn) const;
     std::weak_ptr<MultiplayerGameController> weakSelf();
 
-    std::optional<engine::ListenerId> suspendListener_;
-    std::optional<engine::ListenerId> resumeListener_;
+    AppEventListeners appEvents_;
     std::weak_ptr<MatchPauseScreen> pauseScreen_;
     std::function<void()> pauseOnResume_;
     AnimationMapPtr releasedAnimations_;
