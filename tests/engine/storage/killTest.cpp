@@ -2,11 +2,8 @@
 // find the last completed save whole.
 
 #include "tests/engine/storage/storageFixture.hpp"
+#include "tests/support/killedWriter.hpp"
 
-#include <csignal>
-#include <cstdio>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using engine::storage::Database;
@@ -67,36 +64,9 @@ TEST_F(StorageTest, ASaveKilledAtAnyMomentLeavesTheLastCompletedSaveWhole) {
     long long previous = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            saveForever(file, fds[1]);
-        }
-        close(fds[1]);
-
-        // Let the child complete a random number of saves, then kill it at a random point of the next.
-        const int saves = std::uniform_int_distribution<int>(1, 12)(random);
         long long lastReported = previous;
-        for (int i = 0; i < saves; ++i) {
-            long long report = 0;
-            ASSERT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
-            lastReported = report;
-        }
-        const int spin = std::uniform_int_distribution<int>(0, 200000)(random);
-        volatile unsigned sink = 0;
-        for (int i = 0; i < spin; ++i) sink = sink + static_cast<unsigned>(i);
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << status;
-        // Reports already in the pipe belong to saves that completed.
-        long long report = 0;
-        while (read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) lastReported = report;
-        close(fds[0]);
+        ASSERT_TRUE(velmar::testing::killMidWrite([&](int fd) { saveForever(file, fd); }, random,
+                                                  velmar::testing::KillPlan{12, 200000}, lastReported));
 
         auto db = Database::open(file);
         ASSERT_FALSE(db->setAside().has_value());

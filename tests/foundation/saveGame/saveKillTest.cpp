@@ -5,14 +5,11 @@
 #include "game/foundation/statistics.hpp"
 
 #include "tests/foundation/persistenceFixture.hpp"
+#include "tests/support/killedWriter.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <random>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,34 +69,9 @@ TEST_F(SaveKillTest, ASlotAndItsRestorePointAreBothOldOrBothNewAfterAKill) {
     long long previous = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            saveForever(file, previous, fds[1]);
-        }
-        close(fds[1]);
-
-        const int saves = std::uniform_int_distribution<int>(1, 8)(random);
         long long lastReported = previous;
-        for (int i = 0; i < saves; ++i) {
-            long long report = 0;
-            ASSERT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
-            lastReported = report;
-        }
-        const int spin = std::uniform_int_distribution<int>(0, 400000)(random);
-        volatile unsigned sink = 0;
-        for (int i = 0; i < spin; ++i) sink = sink + static_cast<unsigned>(i);
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << status;
-        long long report = 0;
-        while (read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report)) lastReported = report;
-        close(fds[0]);
+        ASSERT_TRUE(velmar::testing::killMidWrite([&](int fd) { saveForever(file, previous, fd); }, random,
+                                                  velmar::testing::KillPlan{8, 400000}, lastReported));
 
         auto db = Database::open(file);
         ASSERT_FALSE(db->setAside().has_value());
