@@ -117,6 +117,7 @@ engine::Result<std::unique_ptr<GameProgram>> GameProgram::start(const engine::Pr
 }
 
 GameProgram::~GameProgram() {
+    if (!runtime_) return; // stopped before anything ran
     if (releaseGame_) releaseGame_();
     startup_.reset();
     services_.reset();

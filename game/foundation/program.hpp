@@ -12,6 +12,7 @@
 #include "engine/data/result.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ public:
     static engine::Result<std::unique_ptr<GameProgram>> start(const engine::ProgramOptions& options,
                                                               StartupHooks hooks);
     // Lets go of the game, the start-up and the services, tnt's timers and transitions, the runtime and
-    // the storage database, in that order.
+    // the storage database, in that order (and of the replay's own data folder).
     ~GameProgram();
     GameProgram(const GameProgram&) = delete;
     GameProgram& operator=(const GameProgram&) = delete;

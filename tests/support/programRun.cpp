@@ -64,6 +64,7 @@ ProgramRun::~ProgramRun() {
 
 void ProgramRun::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
+        if (!runtime_->frameBegun()) runtime_->beginFrame(); // a step of the runtime's own ended it
         runtime_->endFrame();
         runtime_->beginFrame();
     }
