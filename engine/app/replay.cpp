@@ -133,10 +133,11 @@ std::string shortest(T value) {
     return ec == std::errc{} ? std::string(buffer.data(), end) : std::string("0");
 }
 
-// A time rounded down to a thousandth of a ms, without trailing zeros.
+// A time rounded down to a thousandth of a ms, without trailing zeros. A clock a hair below a
+// thousandth (a sum of frame times) counts as on it: the feeder's tolerance takes the hair.
 std::string timeText(double ms) {
     std::array<char, 64> buffer{};
-    const double down = std::floor(std::max(ms, 0.0) * 1000.0 + 1e-6) / 1000.0;
+    const double down = std::floor(std::max(ms, 0.0) * 1000.0 + 1e-4) / 1000.0;
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), down, std::chars_format::fixed, 3);
     if (ec != std::errc{}) return "0";
     std::string text(buffer.data(), end);

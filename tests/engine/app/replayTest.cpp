@@ -123,6 +123,10 @@ TEST(ReplayFormat, WritesLinesThatReadBackAsTheSameEvents) {
         }
     }
     EXPECT_NE(text.find("\n3000 resume\n"), std::string::npos) << text;
+    // A sum of frame times a hair below a whole ms is written as that ms.
+    double sum = 0;
+    for (int i = 0; i < 2694; ++i) sum += frame;
+    EXPECT_EQ(*engine::replayLine(sum, AppInput::Resume), "89800 resume");
 }
 
 TEST(ReplayFormat, AnEventWithoutALineOfItsOwnIsKeptAsAComment) {
