@@ -9,27 +9,39 @@ namespace {
 constexpr log::ModuleLog appLog{"app"};
 } // namespace
 
-RuntimeSettings runtimeSettings(const ProgramOptions& options, RuntimeSettings base) {
+Result<std::optional<ReplayScript>> optionsReplay(const ProgramOptions& options) {
+    if (!options.replay) return std::optional<ReplayScript>{};
+    auto loaded = loadReplay(*options.replay);
+    if (!loaded) return Failure{loaded.error()};
+    return std::optional<ReplayScript>(std::move(*loaded));
+}
+
+RuntimeSettings runtimeSettings(const ProgramOptions& options, RuntimeSettings base, const ReplayScript* replay) {
     if (options.headless) {
         base.headless = true;
         base.render.kind = options.screenshots.empty() ? RendererKind::Null : RendererKind::Software;
     }
-    if (options.seed) base.seed = *options.seed;
+    if (options.replay) base.steadyFrames = true;
+    if (options.seed) {
+        base.seed = *options.seed;
+    } else if (replay && replay->seed) {
+        base.seed = *replay->seed;
+    }
     return base;
 }
 
 int runProgram(Runtime& runtime, const ProgramOptions& options) {
-    const auto fail = [&](const std::string& text) {
-        appLog.error("{}", text);
+    auto replay = optionsReplay(options);
+    if (!replay) {
+        appLog.error("{}", replay.error());
         return 1;
-    };
-
-    std::unique_ptr<ReplayFeeder> feeder;
-    if (options.replay) {
-        auto loaded = loadReplay(*options.replay);
-        if (!loaded) return fail(loaded.error());
-        feeder = std::make_unique<ReplayFeeder>(runtime, std::move(*loaded));
     }
+    return runProgram(runtime, options, std::move(*replay));
+}
+
+int runProgram(Runtime& runtime, const ProgramOptions& options, std::optional<ReplayScript> replay) {
+    std::unique_ptr<ReplayFeeder> feeder;
+    if (replay) feeder = std::make_unique<ReplayFeeder>(runtime, std::move(*replay));
 
     std::vector<ScreenshotRequest> timed;
     std::vector<ScreenshotRequest> last;

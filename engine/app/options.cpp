@@ -103,7 +103,8 @@ std::string usageText(std::string_view program) {
             "  --data-dir DIR        keep stored data in DIR\n"
             "  --resource-dir DIR    read the game's data/ and assets/ from DIR\n"
             "  --seed N              seed of the random generator\n"
-            "  --replay FILE         feed in the timed input events of FILE (see docs/replay.md)\n"
+            "  --replay FILE         feed in the timed input events of FILE, on steady frames with its seed\n"
+            "                        (see docs/replay.md)\n"
             "  --help                show this text\n";
     return text;
 }

@@ -3,7 +3,10 @@
 #include "engine/app/runtime.hpp"
 #include "engine/data/dataFile.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <fstream>
 #include <cmath>
 
 namespace engine {
@@ -63,6 +66,19 @@ Result<ReplayScript> parseReplay(std::string_view text) {
         if (w.size() < 2) return failure(lineNumber, "an event is missing after the time");
 
         const std::string_view kind = w[1];
+        if (kind == "seed") {
+            if (!script.events.empty() || script.seed || *time != 0.0) {
+                return failure(lineNumber, "the seed comes once, at time 0, before every event");
+            }
+            std::uint32_t seed = 0;
+            const auto text = w.size() == 3 ? w[2] : std::string_view{};
+            const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size()) {
+                return failure(lineNumber, "seed needs a whole number from 0 to 4294967295");
+            }
+            script.seed = seed;
+            continue;
+        }
         const auto add = [&](InputEvent input) { script.events.push_back({*time, std::move(input), lineNumber}); };
         if (kind == "touch") {
             if (w.size() != 6) return failure(lineNumber, "touch needs a phase, an id, x and y");
@@ -107,6 +123,90 @@ Result<ReplayScript> loadReplay(const std::filesystem::path& file) {
     return script;
 }
 
+namespace {
+
+// Shortest text that reads back as the same number.
+template <typename T>
+std::string shortest(T value) {
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return ec == std::errc{} ? std::string(buffer.data(), end) : std::string("0");
+}
+
+// A time rounded down to a thousandth of a ms, without trailing zeros. A clock a hair below a
+// thousandth (a sum of frame times) counts as on it: the feeder's tolerance takes the hair.
+std::string timeText(double ms) {
+    std::array<char, 64> buffer{};
+    const double down = std::floor(std::max(ms, 0.0) * 1000.0 + 1e-4) / 1000.0;
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), down, std::chars_format::fixed, 3);
+    if (ec != std::errc{}) return "0";
+    std::string text(buffer.data(), end);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+const char* touchPhaseWord(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Cancelled: break;
+    }
+    return nullptr;
+}
+
+// What the event is, for the comment that keeps an event the format has no line for.
+std::string eventName(const InputEvent& input) {
+    if (const auto* k = std::get_if<KeyEvent>(&input)) return std::string("key ") + k->phaseName() + " " + k->keyName;
+    if (const auto* t = std::get_if<TouchInput>(&input)) return "touch cancelled " + std::to_string(t->id);
+    if (const auto* a = std::get_if<AppInput>(&input)) return *a == AppInput::Quit ? "quit" : "app event";
+    return "resize";
+}
+
+} // namespace
+
+std::optional<std::string> replayLine(double timeMs, const InputEvent& input) {
+    const std::string time = timeText(timeMs);
+    if (const auto* t = std::get_if<TouchInput>(&input)) {
+        const char* phase = touchPhaseWord(t->phase);
+        if (!phase) return std::nullopt;
+        return time + " touch " + phase + " " + std::to_string(t->id) + " " + shortest(t->position.x) + " " +
+               shortest(t->position.y);
+    }
+    if (const auto* k = std::get_if<KeyEvent>(&input)) {
+        if (k->keyName != "back") return std::nullopt;
+        return time + " back " + k->phaseName();
+    }
+    if (const auto* a = std::get_if<AppInput>(&input)) {
+        if (*a == AppInput::Suspend) return time + " suspend";
+        if (*a == AppInput::Resume) return time + " resume";
+    }
+    return std::nullopt;
+}
+
+std::string formatReplay(const ReplayScript& script, std::string_view comment) {
+    std::string text;
+    std::size_t pos = 0;
+    while (pos < comment.size()) {
+        const std::size_t end = std::min(comment.find('\n', pos), comment.size());
+        text += "# ";
+        text += comment.substr(pos, end - pos);
+        text += '\n';
+        pos = end + 1;
+    }
+    if (script.seed) text += "0 seed " + std::to_string(*script.seed) + "\n";
+    for (const auto& event : script.events) {
+        if (const auto line = replayLine(event.timeMs, event.input)) {
+            text += *line;
+        } else {
+            text += "# " + timeText(event.timeMs) + " " + eventName(event.input) + ": not replayable";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 std::vector<InputEvent> ReplayPlayer::due(double nowMs) {
     std::vector<InputEvent> out;
     while (next_ < script_.events.size() && script_.events[next_].timeMs <= nowMs + 1e-6) {
@@ -124,5 +224,22 @@ ReplayFeeder::ReplayFeeder(Runtime& runtime, ReplayScript script)
 }
 
 ReplayFeeder::~ReplayFeeder() { runtime_.removeInputHook(hook_); }
+
+ReplayRecorder::ReplayRecorder(Runtime& runtime) : runtime_(runtime) {
+    script_.seed = runtime_.random().currentSeed();
+    observer_ = runtime_.addInputObserver(
+        [this](const InputEvent& input) { script_.events.push_back({runtime_.sourceClock().nowMs(), input, 0}); });
+}
+
+ReplayRecorder::~ReplayRecorder() { runtime_.removeInputObserver(observer_); }
+
+Result<void> ReplayRecorder::write(const std::filesystem::path& file, std::string_view comment) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return Failure{"the replay file " + file.string() + " could not be opened for writing"};
+    out << formatReplay(script_, comment);
+    out.close();
+    if (!out) return Failure{"the replay file " + file.string() + " could not be written"};
+    return {};
+}
 
 } // namespace engine

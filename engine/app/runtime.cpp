@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<Clock> makeClock(bool headless) {
-    if (headless) return std::make_unique<ManualClock>();
+std::unique_ptr<Clock> makeClock(bool manual) {
+    if (manual) return std::make_unique<ManualClock>();
     return std::make_unique<RealClock>();
 }
 
@@ -26,7 +26,7 @@ std::uint32_t seedFor(const RuntimeSettings& settings) {
 
 Runtime::Runtime(RuntimeSettings settings, std::unique_ptr<Renderer> renderer)
     : settings_(std::move(settings)), fps_(validFrameRate(settings_.framesPerSecond)),
-      ownedClock_(makeClock(settings_.headless)), sourceClock_(ownedClock_.get()),
+      ownedClock_(makeClock(settings_.headless || settings_.steadyFrames)), sourceClock_(ownedClock_.get()),
       manualClock_(dynamic_cast<ManualClock*>(ownedClock_.get())), awakeClock_(*ownedClock_), clock_(awakeClock_),
       renderer_(std::move(renderer)), random_(seedFor(settings_)), timers_(clock_), tweens_(clock_),
       stage_(Group::create()), touch_(stage_, &clock_),
@@ -50,6 +50,7 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::dispatch(const InputEvent& input) {
+    inputObservers_.dispatch(input);
     bool result = false;
     if (const auto* t = std::get_if<TouchInput>(&input)) {
         // While away nothing is touched; the suspend cancelled what was live.
@@ -95,6 +96,13 @@ void Runtime::pollSdl() {
 }
 
 void Runtime::step() {
+    if (!frameBegun_) beginFrame();
+    endFrame();
+}
+
+void Runtime::beginFrame() {
+    if (frameBegun_) return;
+    frameBegun_ = true;
     if (manualClock_) manualClock_->advance(frameMs());
     ++frame_;
 
@@ -102,6 +110,11 @@ void Runtime::step() {
     pollSdl();
     hooks_.runInputHooks();
     safePoint();
+}
+
+void Runtime::endFrame() {
+    if (!frameBegun_) return;
+    frameBegun_ = false;
 
     // Work handed over from other threads, and the services' completions.
     mainQueue_.drain();
@@ -137,14 +150,14 @@ void Runtime::draw() {
 
 void Runtime::run(std::optional<std::uint64_t> maxFrames, const std::function<void()>& afterFrame) {
     std::uint64_t ran = 0;
-    double nextFrame = sourceClock_->nowMs();
+    double nextFrame = pacingClock_.nowMs();
     while (!quitRequested_ && (!maxFrames || ran < *maxFrames)) {
         step();
         ++ran;
         if (afterFrame) afterFrame();
-        if (manualClock_) continue; // headless: as fast as possible
+        if (settings_.headless) continue; // as fast as possible
         nextFrame += frameMs();
-        const double now = sourceClock_->nowMs();
+        const double now = pacingClock_.nowMs();
         if (nextFrame > now) {
             SDL_Delay(static_cast<Uint32>(nextFrame - now));
         } else if (now - nextFrame > frameMs()) {

@@ -42,6 +42,9 @@ struct RuntimeSettings {
     RenderSettings render;
     // The random generator's seed; without one it comes from the time.
     std::optional<std::uint32_t> seed;
+    // With a window: the manual clock too, moved one frame time per frame, the frames paced to real
+    // time; a replay watched in a window then runs exactly as it runs headless.
+    bool steadyFrames = false;
 };
 
 class Runtime {
@@ -107,8 +110,20 @@ public:
     bool resume() { return dispatch(AppInput::Resume); }
     bool isSuspended() const { return events_.isSuspended(); }
 
-    // Runs one frame (headless: the manual clock moves one frame time first).
+    // Observers of every input event dispatched, before it is handled (a recorder writes them down).
+    ListenerId addInputObserver(std::function<void(const InputEvent&)> observer) {
+        return inputObservers_.add(std::move(observer));
+    }
+    void removeInputObserver(ListenerId id) { inputObservers_.remove(id); }
+
+    // Runs one frame (on the manual clock, that clock moves one frame time first).
     void step();
+    // The two halves of step, for a driver that feeds input inside a frame's input phase as a replay
+    // does: beginFrame moves the clock and runs the input phase, and what is dispatched before
+    // endFrame arrives in that phase; endFrame runs the rest of the frame. step() finishes a begun frame.
+    void beginFrame();
+    void endFrame();
+    bool frameBegun() const { return frameBegun_; }
     // Runs frames until quit is asked for or `maxFrames` have run; with a real clock the frames are
     // paced to the frame rate. `afterFrame` runs after each frame.
     void run(std::optional<std::uint64_t> maxFrames = std::nullopt, const std::function<void()>& afterFrame = {});
@@ -147,6 +162,9 @@ private:
     SceneManager scenes_;
     FrameHooks hooks_;
     std::shared_ptr<SpriteAnimator> spriteAnimator_ = std::make_shared<SpriteAnimator>();
+    ListenerList<const InputEvent&> inputObservers_;
+    RealClock pacingClock_; // paces the frames of a run with a window
+    bool frameBegun_ = false;
     std::unique_ptr<SdlInput> sdlInput_;
     std::unique_ptr<LifecycleFilter> lifecycleFilter_;
     bool sdlVideo_ = false;

@@ -84,6 +84,33 @@ TEST(ProgramOptions, HeadlessPicksTheRendererByScreenshots) {
     EXPECT_EQ(engine::runtimeSettings({}).render.kind, engine::RendererKind::Window);
 }
 
+TEST(ProgramOptions, AReplayRunsOnSteadyFramesWithItsSeedUnlessOneIsGiven) {
+    engine::ProgramOptions o;
+    o.replay = "x.replay";
+    engine::ReplayScript recorded;
+    recorded.seed = 42;
+    const auto s = engine::runtimeSettings(o, {}, &recorded);
+    EXPECT_TRUE(s.steadyFrames);
+    EXPECT_FALSE(s.headless);
+    EXPECT_EQ(s.seed, 42u);
+    o.seed = 7;
+    EXPECT_EQ(engine::runtimeSettings(o, {}, &recorded).seed, 7u);
+    EXPECT_FALSE(engine::runtimeSettings({}).steadyFrames);
+    EXPECT_FALSE(engine::runtimeSettings({}).seed);
+}
+
+TEST(RuntimeFrames, SteadyFramesWithAWindowMoveTheClockOneFrameTimeAFrame) {
+    engine::RuntimeSettings settings;
+    settings.steadyFrames = true;
+    engine::Runtime rt(settings, std::make_unique<enginetest::FakeRenderer>(std::make_shared<enginetest::RenderLog>()));
+    ASSERT_NE(rt.manualClock(), nullptr);
+    rt.run(3);
+    EXPECT_NEAR(rt.sourceClock().nowMs(), 100.0, 1e-9);
+    EXPECT_NEAR(rt.clock().nowMs(), 100.0, 1e-9);
+    engine::RuntimeSettings real;
+    EXPECT_EQ(engine::Runtime(real, nullptr).manualClock(), nullptr);
+}
+
 struct RunProgramTest : ::testing::Test {
     std::shared_ptr<enginetest::RenderLog> renders = std::make_shared<enginetest::RenderLog>();
     testsupport::EngineLogCapture capture;

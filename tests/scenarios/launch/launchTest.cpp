@@ -102,4 +102,37 @@ TEST_F(LaunchScenario, AResourceFolderGivenOnTheCommandLineIsUsed) {
     EXPECT_EQ(run.output.find(" ERROR "), std::string::npos) << run.output;
 }
 
+// Every file under `folder`, as paths relative to it.
+std::vector<std::string> filesUnder(const fs::path& folder) {
+    std::vector<std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    return files;
+}
+
+TEST_F(LaunchScenario, AReplayWithoutADataFolderLeavesThePlayersStoredDataAlone) {
+    const fs::path home = dataDir / "home";
+    const fs::path temporary = dataDir / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(temporary);
+    const fs::path replay = dataDir / "input.replay";
+    // Past the promotion page into the main menu: enough for the run to store what it stores.
+    std::ofstream(replay) << "0 seed 7\n1500 touch began 1 300 20\n1550 touch ended 1 300 20\n";
+    const std::string environment = "XDG_DATA_HOME=" + home.string() + " TMPDIR=" + temporary.string();
+    const std::string dump = " --dump-state " + (dataDir / "state.json").string();
+
+    const RunResult replayed = runGame("--headless --strict --frames 120 --replay " + replay.string() + dump, environment);
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(readDump()["scene"], "mainMenuScene") << replayed.output;
+    EXPECT_EQ(filesUnder(home), std::vector<std::string>{}) << "the replay wrote into the player's folder";
+    EXPECT_EQ(filesUnder(temporary), std::vector<std::string>{}) << "the replay's own folder was left behind";
+
+    // The same run without the replay stores into the player's folder.
+    const RunResult played = runGame("--headless --strict --frames 120 --seed 7" + dump, environment);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_FALSE(filesUnder(home).empty());
+}
+
 } // namespace

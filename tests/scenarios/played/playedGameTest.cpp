@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 namespace velmar::testing {
@@ -36,8 +38,21 @@ protected:
         player.reset();
         if (run) {
             EXPECT_EQ(run->errors(), 0u) << "ERROR lines in the run (seed " << seed << ")";
+            writeReplay();
         }
         run.reset();
+    }
+
+    // With VELMAR_REPLAY_DIR set, the run's input goes into DIR/<test>.replay.
+    void writeReplay() const {
+        const char* dir = std::getenv("VELMAR_REPLAY_DIR");
+        if (!dir || !*dir || !run->started()) return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(dir);
+        const auto file = std::filesystem::path(dir) / (std::string(test->name()) + ".replay");
+        const auto written = run->writeReplay(file, std::string("the played test ") + test->name() + ", " +
+                                                        std::to_string(run->framesRun()) + " frames");
+        EXPECT_TRUE(written) << written.error();
     }
 
     static int enemiesAlive() {
