@@ -90,11 +90,13 @@ const std::vector<std::string>& pathSteps(UpgradePath path) {
                   "addarcher", "fire"},
                  10),
         repeated(leftovers, 12));
-    // Ice to the Power Spell, with mana and arcane power; fire second; just enough wall and archers.
+    // Ice to its area spell at once, then magic before everything but what the archers need to live:
+    // ice to the Power Spell, fire second, mana and arcane power along the way.
     static const std::vector<std::string> magic = joined(
-        repeated({"ice", "mana", "defence", "ice", "ap", "fire", "strength", "ice", "mana", "addarcher", "fire", "ap",
-                  "ice", "defence", "lightning"},
-                 10),
+        joined({"ice", "ice", "strength", "defence", "ice", "mana", "fire", "fire", "addarcher", "ap"},
+               repeated({"ice", "mana", "fire", "ap", "strength", "ice", "defence", "fire", "mana", "speed",
+                         "ice", "addarcher", "lightning", "ap", "strength"},
+                        10)),
         repeated(leftovers, 12));
     // The design model's path, then mana and arcane power with the rest.
     static const std::vector<std::string> balanced = joined(
@@ -130,6 +132,7 @@ nlohmann::json toJson(const LevelRecord& r) {
     const double total = r.arrowDamage + r.areaDamage + r.powerDamage;
     const auto share = [&](double part) { return total > 0 ? part / total : 0.0; };
     return {{"index", r.index},
+            {"attempt", r.attempt},
             {"won", r.won},
             {"livesLost", r.livesLost},
             {"lowestWallHp", r.lowestWallHp ? nlohmann::json(*r.lowestWallHp) : nlohmann::json(nullptr)},
@@ -160,18 +163,47 @@ bool SimulatedPlayer::fail(std::string why) {
     return false;
 }
 
-bool SimulatedPlayer::playCampaign(int lastIndex) {
+bool SimulatedPlayer::playCampaign(int lastIndex, int retries) {
     records_.clear();
     if (!player_.startFromMenu("startGame")) return fail("the menu did not lead into a new game");
     moneyBase_ = stats.money;
-    while (stats.level <= std::min(lastIndex, LEVELS.size())) {
+    const int last = std::min(lastIndex, LEVELS.size());
+    int attempt = 1;
+    while (stats.level <= last) {
         records_.emplace_back();
+        records_.back().attempt = attempt;
         if (!playLevel(records_.back())) return false;
-        if (!records_.back().won) return true;
-        if (stats.level > std::min(lastIndex, LEVELS.size())) break;
+        if (!records_.back().won) {
+            // Lost: the game over, then slot 1 (the save after the level before) and the level again.
+            if (attempt > retries || records_.back().index <= 2) return true;
+            if (!loadSlotOne()) return false;
+            ++attempt;
+            if (!visitShops(records_.back(), false)) return false;
+            continue;
+        }
+        attempt = 1;
+        if (stats.level > last) break;
         if (!visitShops(records_.back())) return false;
     }
     return true;
+}
+
+bool SimulatedPlayer::loadSlotOne() {
+    // The game-over scene's load button, slot 1, its card's load; the level opens on its panel.
+    for (int frame = 0; frame < flowFrameLimit; ++frame) {
+        if (run_.scene() == "level" && run_.find("levelLibrary")) {
+            run_.stepFrames(10);
+            moneyBase_ = stats.money;
+            return true;
+        }
+        if (frame % 20 == 19) {
+            if (run_.find("slotCard")) run_.tapNamed("load");
+            else if (run_.find("slot1")) run_.tapNamed("slot1");
+            else if (run_.scene() == "gameOverScene") run_.tapNamed("loadGameHeader");
+        }
+        run_.stepFrames(1);
+    }
+    return fail("the game-over scene's load did not lead back into the level");
 }
 
 void SimulatedPlayer::chooseArrows() {
@@ -240,12 +272,12 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     return fail("the level outlasted twenty minutes");
 }
 
-bool SimulatedPlayer::visitShops(LevelRecord& record) {
+bool SimulatedPlayer::visitShops(LevelRecord& record, bool countEarned) {
     if (!player_.enterShop(flowFrameLimit)) return fail("the panel's shop button did not lead into the shop");
-    record.goldEarned = stats.money - moneyBase_;
+    if (countEarned) record.goldEarned = stats.money - moneyBase_;
     const long long before = stats.money;
     shop();
-    record.goldSpent = before - stats.money;
+    record.goldSpent += before - stats.money;
     if (!player_.leaveShop(flowFrameLimit)) return fail("the swipe up did not lead back to the level");
     moneyBase_ = stats.money;
     return true;

@@ -2,7 +2,8 @@
 // A plausible player over the campaign: the scripted player with a limited aim and a reaction time,
 // who casts area spells and Power Spells, and between the levels spends its gold in the real shop
 // scenes along one upgrade path. It plays from a new game, level after level, the game's own way
-// (the between-levels panel, the shops, the next level) and records each level it plays.
+// (the between-levels panel, the shops, the next level) and records each level it plays. When the
+// lives run out it loads slot 1 from the game-over scene, as a player would, and tries the level again.
 
 #include "tests/support/scriptedPlayer.hpp"
 
@@ -28,6 +29,7 @@ PlayerStyle plausibleStyle();
 
 struct LevelRecord {
     int index = 0;            // the level's index (the player sees index - 1)
+    int attempt = 1;          // 2 and more: played again after a load of slot 1
     bool won = false;
     int livesLost = 0;
     std::optional<double> lowestWallHp; // none: no fortification stood
@@ -53,9 +55,10 @@ public:
     SimulatedPlayer& operator=(const SimulatedPlayer&) = delete;
 
     // A new game from the menu, then every level up to `lastIndex` (or the game's end). One record a
-    // level played; the last is a loss when the lives ran out. False when the menu never led to play
-    // or a level outlasted its frame limit (`failure()` says where).
-    bool playCampaign(int lastIndex);
+    // level played, a lost one followed by its next attempt after the load; after `retries` lost
+    // attempts of one level the run ends there. False when the flow stuck: the menu never led to play,
+    // a level outlasted its frame limit, the shop or the load did not answer (`failure()` says where).
+    bool playCampaign(int lastIndex, int retries = 2);
 
     const std::vector<LevelRecord>& records() const { return records_; }
     const std::string& failure() const { return failure_; }
@@ -63,7 +66,8 @@ public:
 
 private:
     bool playLevel(LevelRecord& record);
-    bool visitShops(LevelRecord& record);
+    bool visitShops(LevelRecord& record, bool countEarned = true);
+    bool loadSlotOne();
     void shop();
     void mendWall();
     bool buy(const std::string& kind);

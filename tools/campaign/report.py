@@ -37,6 +37,17 @@ def asked(level):
     return demand.get("hpTotal", 0) / (demand.get("spawnSeconds", 0) + WALK_SECONDS)
 
 
+def campaign_demand(runs):
+    """Asked hit points a second by level index, over every level a run's band holds."""
+    demand = {}
+    for run in runs:
+        for level in run.get("campaign", []):
+            demand[level["index"]] = asked({"demand": level})
+        for level in run["levels"]:
+            demand.setdefault(level["index"], asked(level))
+    return demand
+
+
 def number(v):
     return f"{round(v):,}"
 
@@ -60,48 +71,63 @@ def owned_text(owned):
     return ", ".join(f"{label} {owned.get(key, 0)}" for key, label in keys)
 
 
+def attempts_by_index(run):
+    out = {}
+    for level in run["levels"]:
+        out.setdefault(level["index"], []).append(level)
+    return out
+
+
 def summary(runs):
-    lines = ["| path | levels played | won | first level lost | lives left | levels with lives lost | game time | run time |",
+    lines = ["| path | levels won | lost attempts | stopped at | levels with lives lost | game time | run time | ERROR lines |",
              "|---|---|---|---|---|---|---|---|"]
     for run in runs:
-        levels = run["levels"]
-        won = sum(1 for l in levels if l["won"])
-        lost = next((l for l in levels if not l["won"]), None)
-        lives = 10 - sum(l["livesLost"] for l in levels)
-        hurt = sum(1 for l in levels if l["livesLost"] > 0)
-        game_minutes = sum(l["clearSeconds"] for l in levels) / 60
-        first_lost = f"index {lost['index']} (shown {lost['index'] - 1})" if lost else "none"
+        by_index = attempts_by_index(run)
+        won = sum(1 for tries in by_index.values() if tries[-1]["won"])
+        lost = sum(1 for l in run["levels"] if not l["won"])
+        hurt = sum(1 for tries in by_index.values() if any(l["livesLost"] > 0 for l in tries))
+        game_minutes = sum(l["clearSeconds"] for l in run["levels"]) / 60
+        last = run["levels"][-1]
         if not run.get("played", True):
-            first_lost += f"; stopped: {run.get('failure', '')}"
-        lines.append(f"| {run['path']} | {len(levels)} | {won} | {first_lost} | {max(lives, 0)} | {hurt} | "
-                     f"{game_minutes:.0f} min | {run.get('wallClockSeconds', 0):.0f} s |")
+            stopped = f"index {last['index']}: {run.get('failure', '')}"
+        elif not last["won"]:
+            stopped = f"index {last['index']} (shown {last['index'] - 1}), lost {len(by_index[last['index']])} times"
+        else:
+            stopped = f"finished at index {last['index']}"
+        lines.append(f"| {run['path']} | {won} | {lost} | {stopped} | {hurt} | {game_minutes:.0f} min | "
+                     f"{run.get('wallClockSeconds', 0):.0f} s | {run.get('errors', 0)} |")
     return lines
 
 
+def cell(tries):
+    if not tries:
+        return ""
+    last = tries[-1]
+    wall = last["lowestWallHp"]
+    wall_text = "-" if wall is None else number(wall)
+    text = f"{last['livesLost']} / {wall_text} / {last['clearSeconds']:.0f}"
+    losses = sum(1 for l in tries if not l["won"])
+    if not last["won"]:
+        return f"**lost** x{losses}: {text}"
+    return f"lost x{losses}, then {text}" if losses else text
+
+
 def curve(runs):
-    by_index = {}
+    demand = {}
     for run in runs:
+        for level in run.get("campaign", []):
+            demand[level["index"]] = level
         for level in run["levels"]:
-            by_index.setdefault(level["index"], {})[run["path"]] = level
+            demand.setdefault(level["index"], level.get("demand") or {})
+    attempts = {run["path"]: attempts_by_index(run) for run in runs}
     names = [run["path"] for run in runs]
     head = "| index | shown | enemies | HP total | asked HP/s | " + " | ".join(names) + " |"
     lines = [head, "|" + "---|" * (5 + len(names))]
-    for index in sorted(by_index):
-        row = by_index[index]
-        any_level = next(iter(row.values()))
-        demand = any_level.get("demand") or {}
-        cells = []
-        for name in names:
-            level = row.get(name)
-            if not level:
-                cells.append("")
-                continue
-            wall = level["lowestWallHp"]
-            wall_text = "-" if wall is None else number(wall)
-            mark = "" if level["won"] else "**lost** "
-            cells.append(f"{mark}{level['livesLost']} / {wall_text} / {level['clearSeconds']:.0f}")
-        lines.append(f"| {index} | {index - 1} | {demand.get('enemies', 0)} | {number(demand.get('hpTotal', 0))} | "
-                     f"{number(asked(any_level))} | " + " | ".join(cells) + " |")
+    for index in sorted(demand):
+        d = demand[index]
+        cells = [cell(attempts[name].get(index, [])) for name in names]
+        lines.append(f"| {index} | {index - 1} | {d.get('enemies', 0)} | {number(d.get('hpTotal', 0))} | "
+                     f"{number(asked({'demand': d}))} | " + " | ".join(cells) + " |")
     return lines
 
 
@@ -126,15 +152,18 @@ def section(runs, png_name):
            f"`{png_name}`. The player aims up to 12 units off, reacts to a new target in a third of a second "
            "to a second, shoots about five times a second, drags area spells onto groups of three, traces a "
            "Power Spell when one is ready, and shops between every two levels through the real shop "
-           "scenes, mending the wall first, then buying the path's next step once it can pay for it. A "
-           "run stops at the first level whose lives run out. Seed " + ", ".join(seeds) + ".", ""]
+           "scenes, mending the wall first, then buying the path's next step once it can pay for it. When "
+           "the lives run out it loads slot 1 from the game-over scene (the save after the level before, "
+           "with its lives and gold, the shopping done again) and plays the level again; after three lost "
+           "attempts of one level the run ends there. Seed " + ", ".join(seeds) + ".", ""]
     out += summary(runs)
     out += ["", f"![asked and owned damage per second per level]({png_name})", "",
             "The plot: the hit points a second each level asks (its total over the spawning time and 14 s "
             "of walk; black) against the arrows' damage a second each path's owned armory gives (archers / "
             "(reload + 0.15 s) x damage x 0.8); a cross marks a level lost. Logarithmic scale.", "",
             "### The curve", "",
-            "Per path: lives lost / the wall's lowest hit points (- without a wall) / seconds to clear.", ""]
+            "Per path, for the attempt that won (or the last one lost): lives lost / the wall's lowest hit "
+            "points (- without a wall) / seconds to clear; \"lost xN\" counts the attempts lost first.", ""]
     out += curve(runs)
     for run in runs:
         out += ["", f"### The {run['path']} path by band", ""]
@@ -164,7 +193,7 @@ def write_doc(path, lines):
 
 FONT = {  # 3 x 5 glyphs, rows top to bottom
     "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
-    "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001010010010",
+    "4": "101101111001001", ":": "000010000010000", "5": "111100111001111", "6": "111100111101111", "7": "111001010010010",
     "8": "111101111101111", "9": "111101111001111", " ": "000000000000000", "-": "000000111000000",
     "/": "001001010100100", ".": "000000000000010", ",": "000000000010100", "(": "010100100100010",
     ")": "010001001001010", "A": "010101111101101", "B": "110101110101110", "C": "011100100100011",
@@ -220,11 +249,12 @@ class Canvas:
 def plot(runs, path):
     W, H, left, right, top, bottom = 960, 540, 80, 20, 50, 60
     c = Canvas(W, H)
-    values = [asked(l) for run in runs for l in run["levels"]] + [l.get("arrowDps", 0) for run in runs for l in run["levels"]]
+    demand = campaign_demand(runs)
+    values = list(demand.values()) + [l.get("arrowDps", 0) for run in runs for l in run["levels"]]
     values = [v for v in values if v > 0] or [1]
     low = 10 ** math.floor(math.log10(min(values)))
     high = 10 ** math.ceil(math.log10(max(values)))
-    first, last = 2, max([l["index"] for run in runs for l in run["levels"]] + [3])
+    first, last = 2, max(list(demand) + [3])
 
     def X(index):
         return left + (index - first) / max(1, last - first) * (W - left - right)
@@ -237,7 +267,7 @@ def plot(runs, path):
     decade = low
     while decade <= high * 1.0001:
         c.line(left, Y(decade), W - right, Y(decade), grey)
-        label = f"{decade:,.0f}" if decade >= 1 else f"{decade:g}"
+        label = f"{decade:.0f}" if decade >= 1 else f"{decade:g}"
         c.text(left - 8 - 8 * len(label), Y(decade) - 5, label)
         decade *= 10
     for index in range(first, last + 1):
@@ -249,10 +279,6 @@ def plot(runs, path):
     c.text(W // 2 - 60, H - 22, "LEVEL (SHOWN)")
     c.text(left, 12, "DAMAGE PER SECOND: ASKED (BLACK) AND OWNED ARROWS PER PATH")
 
-    demand = {}
-    for run in runs:
-        for l in run["levels"]:
-            demand[l["index"]] = asked(l)
     points = sorted(demand.items())
     for (i0, v0), (i1, v1) in zip(points, points[1:]):
         c.line(X(i0), Y(v0), X(i1), Y(v1), (0, 0, 0), 2)

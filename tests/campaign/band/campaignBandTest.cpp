@@ -56,12 +56,12 @@ TEST_F(CampaignBand, TheBalancedPlayerWinsTheFirstFiveLevels) {
     EXPECT_EQ(stats.level, lastIndex + 1);
 }
 
-TEST_F(CampaignBand, APlayerWhoNeverShootsLosesALifeAPassingEnemyAndTheLastLevelEndsInALoss) {
+TEST_F(CampaignBand, APlayerWhoNeverShootsLosesALifeAPassingEnemyAndWithoutRetriesTheRunEndsAtTheLoss) {
     SimulatedPlayer player(*run, UpgradePath::balanced, 7);
     player.hands().style.shoots = false;
     player.hands().style.castsAreas = false;
     player.hands().style.castsPowerSpells = false;
-    ASSERT_TRUE(player.playCampaign(lastIndex)) << player.failure();
+    ASSERT_TRUE(player.playCampaign(lastIndex, 0)) << player.failure();
     const auto& records = player.records();
     ASSERT_FALSE(records.empty());
     int lives = 0;

@@ -123,6 +123,13 @@ int main(int argc, char** argv) {
         entry["arrowDps"] = arrowDamagePerSecond(record.owned);
         levels.push_back(std::move(entry));
     }
+    // What every level of the band asks, played or not, so the curve shows where a run stopped.
+    nlohmann::json campaign = nlohmann::json::array();
+    for (int index = 2; index <= std::min(args.last, LEVELS.size()); ++index) {
+        auto demand = levelDemand(index);
+        demand["index"] = index;
+        campaign.push_back(std::move(demand));
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const nlohmann::json document = {{"path", std::string(pathName(args.path))},
@@ -132,6 +139,7 @@ int main(int argc, char** argv) {
                                      {"failure", player.failure()},
                                      {"errors", run.errors()},
                                      {"wallClockSeconds", seconds},
+                                     {"campaign", campaign},
                                      {"levels", levels}};
     if (args.out.empty()) {
         std::cout << document.dump(1) << "\n";
