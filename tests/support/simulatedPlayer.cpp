@@ -178,7 +178,10 @@ bool SimulatedPlayer::playCampaign(int lastIndex, int retries) {
             if (attempt > retries || records_.back().index <= 2) return true;
             if (!loadSlotOne()) return false;
             ++attempt;
-            if (!visitShops(records_.back(), false)) return false;
+            // The load undid the shopping after the level before; what is bought now stands for it.
+            auto won = std::find_if(records_.rbegin(), records_.rend(), [](const LevelRecord& r) { return r.won; });
+            if (won == records_.rend()) return true;
+            if (!visitShops(*won, true)) return false;
             continue;
         }
         attempt = 1;
@@ -241,7 +244,7 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     bool arrowsChosen = false;
     for (int frame = 0; frame < levelFrameLimit; ++frame) {
         const auto battle = LevelInstance::current();
-        if (battle && battle->wall && stats.wallHp > 0) {
+        if (battle && battle->wall && record.wallHpAtStart > 0) {
             const double hp = battle->wall->hp();
             record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
         }
@@ -272,12 +275,18 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     return fail("the level outlasted twenty minutes");
 }
 
-bool SimulatedPlayer::visitShops(LevelRecord& record, bool countEarned) {
+bool SimulatedPlayer::visitShops(LevelRecord& record, bool again) {
     if (!player_.enterShop(flowFrameLimit)) return fail("the panel's shop button did not lead into the shop");
-    if (countEarned) record.goldEarned = stats.money - moneyBase_;
+    if (again) {
+        // After a load: the same visit once more, from the same step of the path.
+        nextStep_ = stepBeforeVisit_;
+    } else {
+        record.goldEarned = stats.money - moneyBase_;
+        stepBeforeVisit_ = nextStep_;
+    }
     const long long before = stats.money;
     shop();
-    record.goldSpent += before - stats.money;
+    record.goldSpent = before - stats.money;
     if (!player_.leaveShop(flowFrameLimit)) return fail("the swipe up did not lead back to the level");
     moneyBase_ = stats.money;
     return true;

@@ -66,7 +66,7 @@ public:
 
 private:
     bool playLevel(LevelRecord& record);
-    bool visitShops(LevelRecord& record, bool countEarned = true);
+    bool visitShops(LevelRecord& record, bool again = false);
     bool loadSlotOne();
     void shop();
     void mendWall();
@@ -78,6 +78,7 @@ private:
     UpgradePath path_;
     ScriptedPlayer player_;
     std::size_t nextStep_ = 0;
+    std::size_t stepBeforeVisit_ = 0;
     std::vector<LevelRecord> records_;
     std::string failure_;
     long long moneyBase_ = 0; // the gold held when the level began, before its bonus

@@ -79,8 +79,8 @@ def attempts_by_index(run):
 
 
 def summary(runs):
-    lines = ["| path | levels won | lost attempts | stopped at | levels with lives lost | game time | run time | ERROR lines |",
-             "|---|---|---|---|---|---|---|---|"]
+    lines = ["| path | seed | levels won | lost attempts | stopped at | levels with lives lost | game time | run time | ERROR lines |",
+             "|---|---|---|---|---|---|---|---|---|"]
     for run in runs:
         by_index = attempts_by_index(run)
         won = sum(1 for tries in by_index.values() if tries[-1]["won"])
@@ -94,7 +94,7 @@ def summary(runs):
             stopped = f"index {last['index']} (shown {last['index'] - 1}), lost {len(by_index[last['index']])} times"
         else:
             stopped = f"finished at index {last['index']}"
-        lines.append(f"| {run['path']} | {won} | {lost} | {stopped} | {hurt} | {game_minutes:.0f} min | "
+        lines.append(f"| {run['path']} | {run.get('seed')} | {won} | {lost} | {stopped} | {hurt} | {game_minutes:.0f} min | "
                      f"{run.get('wallClockSeconds', 0):.0f} s | {run.get('errors', 0)} |")
     return lines
 
@@ -132,7 +132,7 @@ def curve(runs):
 
 
 def economy(run):
-    lines = ["| index | won | lives lost | gold earned | gold spent | arrows % | areas % | Power Spells % | owned at the band's end |",
+    lines = ["| index | attempts won | lives lost | gold earned | gold spent | arrows % | areas % | Power Spells % | owned at the band's end |",
              "|---|---|---|---|---|---|---|---|---|"]
     for band in bands(run["levels"]):
         damage = sum(l["damage"] for l in band)
@@ -144,8 +144,10 @@ def economy(run):
     return lines
 
 
-def section(runs, png_name):
-    seeds = sorted({str(run.get("seed")) for run in runs})
+def section(all_runs, png_name):
+    """The summary over every run; the curve, the bands and the plot from the first seed's runs."""
+    seeds = list(dict.fromkeys(str(run.get("seed")) for run in all_runs))
+    runs = [run for run in all_runs if str(run.get("seed")) == seeds[0]]
     out = [BEGIN, "", "## Measured: the simulated player", "",
            "`tools/campaign/report.sh` plays the campaign from a new game with the simulated player on three "
            "upgrade paths (arrows first, magic first, balanced) and rewrites this section and "
@@ -155,8 +157,9 @@ def section(runs, png_name):
            "scenes, mending the wall first, then buying the path's next step once it can pay for it. When "
            "the lives run out it loads slot 1 from the game-over scene (the save after the level before, "
            "with its lives and gold, the shopping done again) and plays the level again; after three lost "
-           "attempts of one level the run ends there. Seed " + ", ".join(seeds) + ".", ""]
-    out += summary(runs)
+           "attempts of one level the run ends there. Seeds " + ", ".join(seeds) + "; the tables below the "
+           "summary and the plot are seed " + seeds[0] + "'s.", ""]
+    out += summary(sorted(all_runs, key=lambda r: (r["path"], str(r.get("seed")))))
     out += ["", f"![asked and owned damage per second per level]({png_name})", "",
             "The plot: the hit points a second each level asks (its total over the spawning time and 14 s "
             "of walk; black) against the arrows' damage a second each path's owned armory gives (archers / "
@@ -312,7 +315,8 @@ def main():
         return 1
     png_name = args.png.split("/")[-1]
     write_doc(args.doc, section(runs, png_name))
-    plot(runs, args.png)
+    first_seed = runs[0].get("seed")
+    plot([run for run in runs if run.get("seed") == first_seed], args.png)
     print(f"wrote {args.doc} and {args.png} from {len(runs)} paths")
     return 0
 
