@@ -245,7 +245,8 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     for (int frame = 0; frame < levelFrameLimit; ++frame) {
         const auto battle = LevelInstance::current();
         if (battle && battle->wall && record.wallHpAtStart > 0) {
-            const double hp = battle->wall->hp();
+            // A wall broken by its last blow can read below 0: it stands at nothing.
+            const double hp = std::max(0.0, battle->wall->hp());
             record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
         }
         if (!arrowsChosen && battle && game && game->levelSpawned && !player_.busy()) {
