@@ -3,10 +3,12 @@
 #include "game/combat/combatServices.hpp"
 #include "game/combat/darkBossRay.hpp"
 #include "game/combat/enemy.hpp"
+#include "game/combat/hitListener.hpp"
 #include "game/combat/statusRules.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/foundation/statistics.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmar {
@@ -21,7 +23,9 @@ bool Enemy::hit(const HitRecord& h) {
     target.darkBossKind = settings->name == "dark_boss";
     if (h.spellType) target.elementLevel = elementLevelFor(*h.spellType, player);
     const HitOutcome outcome = computeHit(h, target, combat::random());
+    const double hpBefore = settings->hp;
     if (outcome.instantDeath) {
+        combat::reportHit(h, hpBefore);
         if (freezeTimer) freezeTimer->cancel();
         freezeTimer.reset();
         settings->isFrozen = false;
@@ -31,6 +35,7 @@ bool Enemy::hit(const HitRecord& h) {
     }
     settings->hp -= outcome.damage;
     if (outcome.leaveAtOne) settings->hp = 1;
+    combat::reportHit(h, std::min(hpBefore, hpBefore - settings->hp));
     if (settings->hp <= 0) {
         death();
         return true;

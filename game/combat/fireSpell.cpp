@@ -2,6 +2,7 @@
 #include "game/battle/spellEmitters.hpp"
 #include "game/combat/combatServices.hpp"
 #include "game/combat/elementSpells.hpp"
+#include "game/combat/hitListener.hpp"
 #include "game/foundation/statistics.hpp"
 #include "game/foundation/velmar.hpp"
 
@@ -79,7 +80,15 @@ void FireSpell::sweep() {
     for (const EnemyPtr& e : enemiesOfLayer()) {
         if (!e->isAlive() || e->y <= y) continue;
         if (e->settings->resistances && e->settings->resistances->fire.resistSpecial) continue;
-        if (e->death()) statistics.statIncrement("magicSpellKill_fire");
+        const double hpLeft = e->settings->hp;
+        if (!e->death()) continue;
+        statistics.statIncrement("magicSpellKill_fire");
+        HitRecord swept;
+        swept.amount = hpLeft;
+        swept.type = ElementCode::fire;
+        swept.spellType = "fire";
+        swept.powerSpell = true;
+        combat::reportHit(swept, hpLeft);
     }
 }
 

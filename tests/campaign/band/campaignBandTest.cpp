@@ -1,0 +1,80 @@
+// The campaign's first levels played by the simulated player on the balanced path, through the real
+// shops: each is won, so a data edit that makes them unwinnable for a plausible player fails here.
+
+#include "tests/support/simulatedPlayer.hpp"
+
+#include "game/foundation/globals.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace velmar::testing {
+namespace {
+
+constexpr int lastIndex = 6;
+
+class CampaignBand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path assets = std::filesystem::path(VELMAR_ASSET_DIR);
+        if (!std::filesystem::exists(assets / "animation_skeleton.json")) GTEST_SKIP() << "no generated assets";
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        run = std::make_unique<ProgramRun>(std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "data" / test->name());
+        ASSERT_TRUE(run->started()) << run->failure();
+    }
+    void TearDown() override {
+        if (run) {
+            EXPECT_EQ(run->errors(), 0u) << "ERROR lines in the run";
+        }
+        run.reset();
+    }
+
+    std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(CampaignBand, TheBalancedPlayerWinsTheFirstFiveLevels) {
+    SimulatedPlayer player(*run, UpgradePath::balanced, 7);
+    ASSERT_TRUE(player.playCampaign(lastIndex)) << player.failure();
+    const auto& records = player.records();
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(lastIndex - 1));
+    long long spent = 0;
+    for (const auto& record : records) {
+        EXPECT_TRUE(record.won) << "level index " << record.index << " lost";
+        EXPECT_LE(record.livesLost, 2) << "level index " << record.index;
+        EXPECT_GT(record.goldEarned, 0) << "level index " << record.index;
+        EXPECT_GT(record.clearMs, 0);
+        EXPECT_GT(record.arrowDamage, 0) << "level index " << record.index;
+        spent += record.goldSpent;
+    }
+    EXPECT_EQ(records.front().index, 2);
+    EXPECT_EQ(records.back().index, lastIndex);
+    // The balanced path's first purchases were made and raised what the player owns.
+    EXPECT_GT(spent, 0);
+    EXPECT_GT(records.back().owned["strength"].get<int>(), 1);
+    EXPECT_EQ(stats.level, lastIndex + 1);
+}
+
+TEST_F(CampaignBand, APlayerWhoNeverShootsLosesALifeAPassingEnemyAndWithoutRetriesTheRunEndsAtTheLoss) {
+    SimulatedPlayer player(*run, UpgradePath::balanced, 7);
+    player.hands().style.shoots = false;
+    player.hands().style.castsAreas = false;
+    player.hands().style.castsPowerSpells = false;
+    ASSERT_TRUE(player.playCampaign(lastIndex, 0)) << player.failure();
+    const auto& records = player.records();
+    ASSERT_FALSE(records.empty());
+    int lives = 0;
+    for (const auto& record : records) {
+        lives += record.livesLost;
+        EXPECT_EQ(record.arrowDamage, 0);
+        EXPECT_EQ(record.goldSpent, 0) << "nothing earned, nothing bought";
+    }
+    EXPECT_EQ(lives, 10);
+    EXPECT_FALSE(records.back().won);
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(records[i].won) << "a level cleared by walking through";
+    EXPECT_LE(stats.lifes, 0);
+}
+
+} // namespace
+} // namespace velmar::testing

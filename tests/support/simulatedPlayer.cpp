@@ -1,0 +1,331 @@
+#include "tests/support/simulatedPlayer.hpp"
+
+#include "game/battle/gameController.hpp"
+#include "game/battle/levelInstance.hpp"
+#include "game/combat/hitListener.hpp"
+#include "game/combat/spellButton.hpp"
+#include "game/content/armoryProperties.hpp"
+#include "game/content/levelsLoader.hpp"
+#include "game/content/magicShopProperties.hpp"
+#include "game/foundation/globals.hpp"
+#include "game/foundation/velmar.hpp"
+#include "game/shops/shopRules.hpp"
+#include "game/shops/shopTutorial.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace velmar::testing {
+
+namespace {
+
+constexpr int framesPerSecond = 30;
+constexpr int levelFrameLimit = 20 * 60 * framesPerSecond; // twenty minutes of game time
+constexpr int flowFrameLimit = 60 * framesPerSecond;
+
+bool isArmorySkill(std::string_view kind) {
+    const auto& skills = armorySkills();
+    return std::find(skills.begin(), skills.end(), kind) != skills.end();
+}
+
+bool atTop(const std::string& kind) {
+    return isArmorySkill(kind) ? nextSkill(kind) == nullptr : nextSpell(kind) == nullptr;
+}
+
+std::vector<std::string> repeated(const std::vector<std::string>& cycle, int times) {
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), cycle.begin(), cycle.end());
+    return out;
+}
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// What every path buys once its own steps are done: whatever is left, round and round.
+const std::vector<std::string> leftovers{"strength", "speed", "addarcher", "defence", "autofire", "mana", "ap",
+                                         "ice",      "fire",  "lightning", "poison"};
+
+nlohmann::json ownedNow() {
+    const auto& a = stats.archer;
+    const auto& m = stats.magic;
+    return {{"strength", a.strength.level}, {"speed", a.speed.level},   {"archers", a.addarcher.level},
+            {"defence", a.defence.level},   {"autofire", a.autofire.level}, {"fire", m.fire.level},
+            {"ice", m.ice.level},           {"lightning", m.lightning.level}, {"poison", m.poison.level},
+            {"ap", m.ap.level},             {"mana", m.mana.level},     {"wallHp", stats.wallHp}};
+}
+
+std::shared_ptr<SpellButton> buttonOf(std::string_view element) {
+    if (!game) return nullptr;
+    const std::shared_ptr<PowerSpellButton> slot = element == "fire"        ? game->fireSpellButton
+                                                   : element == "ice"       ? game->iceSpellButton
+                                                   : element == "lightning" ? game->lightningSpellButton
+                                                                            : game->poisonSpellButton;
+    return std::dynamic_pointer_cast<SpellButton>(slot);
+}
+
+} // namespace
+
+std::string_view pathName(UpgradePath path) {
+    switch (path) {
+    case UpgradePath::arrowsFirst: return "arrows";
+    case UpgradePath::magicFirst: return "magic";
+    case UpgradePath::balanced: return "balanced";
+    }
+    return "balanced";
+}
+
+std::optional<UpgradePath> pathNamed(std::string_view name) {
+    for (auto path : {UpgradePath::arrowsFirst, UpgradePath::magicFirst, UpgradePath::balanced})
+        if (pathName(path) == name) return path;
+    return std::nullopt;
+}
+
+const std::vector<std::string>& pathSteps(UpgradePath path) {
+    // The archers' skills first; one element (fire) now and then.
+    static const std::vector<std::string> arrows = joined(
+        repeated({"strength", "speed", "addarcher", "defence", "strength", "autofire", "speed", "strength", "defence",
+                  "addarcher", "fire"},
+                 10),
+        repeated(leftovers, 12));
+    // Ice to its area spell at once, then magic before everything but what the archers need to live:
+    // ice to the Power Spell, fire second, mana and arcane power along the way.
+    static const std::vector<std::string> magic = joined(
+        joined({"ice", "ice", "strength", "defence", "ice", "mana", "fire", "fire", "addarcher", "ap"},
+               repeated({"ice", "mana", "fire", "ap", "strength", "ice", "defence", "fire", "mana", "speed",
+                         "ice", "addarcher", "lightning", "ap", "strength"},
+                        10)),
+        repeated(leftovers, 12));
+    // The design model's path, then mana and arcane power with the rest.
+    static const std::vector<std::string> balanced = joined(
+        {"strength", "speed",    "addarcher", "defence",  "strength", "ice",       "ice",       "speed",
+         "strength", "addarcher", "defence",  "ice",      "strength", "autofire",  "fire",      "fire",
+         "ice",      "strength", "defence",   "speed",    "ice",      "autofire",  "strength",  "fire",
+         "addarcher", "autofire", "strength", "defence",  "ice",      "fire",      "fire",      "addarcher",
+         "ice",      "defence",  "speed",     "strength", "ice",      "fire",      "fire",      "lightning",
+         "lightning", "lightning", "lightning", "lightning", "strength", "speed"},
+        repeated(leftovers, 12));
+    switch (path) {
+    case UpgradePath::arrowsFirst: return arrows;
+    case UpgradePath::magicFirst: return magic;
+    case UpgradePath::balanced: return balanced;
+    }
+    return balanced;
+}
+
+PlayerStyle plausibleStyle() {
+    PlayerStyle style;
+    style.continues = false;
+    style.shotEveryFrames = 6;
+    style.aimSpread = 12;
+    style.reactionFrames = 30;
+    style.castsAreas = true;
+    style.castsPowerSpells = true;
+    style.areaGroup = 3;
+    style.traceJitter = 8;
+    return style;
+}
+
+nlohmann::json toJson(const LevelRecord& r) {
+    const double total = r.arrowDamage + r.areaDamage + r.powerDamage;
+    const auto share = [&](double part) { return total > 0 ? part / total : 0.0; };
+    return {{"index", r.index},
+            {"attempt", r.attempt},
+            {"won", r.won},
+            {"livesLost", r.livesLost},
+            {"lowestWallHp", r.lowestWallHp ? nlohmann::json(*r.lowestWallHp) : nlohmann::json(nullptr)},
+            {"wallHpAtStart", r.wallHpAtStart},
+            {"clearSeconds", r.clearMs / 1000},
+            {"goldEarned", r.goldEarned},
+            {"goldSpent", r.goldSpent},
+            {"damage", total},
+            {"arrowShare", share(r.arrowDamage)},
+            {"areaShare", share(r.areaDamage)},
+            {"powerShare", share(r.powerDamage)},
+            {"areaCasts", r.areaCasts},
+            {"powerSpells", r.powerSpells},
+            {"owned", r.owned}};
+}
+
+SimulatedPlayer::SimulatedPlayer(ProgramRun& run, UpgradePath path, std::uint32_t seed)
+    : run_(run), path_(path), player_(run, seed, plausibleStyle()) {}
+
+SimulatedPlayer::~SimulatedPlayer() { combat::setHitListener({}); }
+
+bool SimulatedPlayer::fail(std::string why) {
+    failure_ = "level " + std::to_string(stats.level) + ", scene " + run_.scene() + ": " + std::move(why);
+    // Where the game stood, for whoever reads the failure.
+    const auto state = run_.state();
+    failure_ += " (popup '" + run_.popup() + "', paused " + std::to_string(game && game->paused) + ", lives " +
+                std::to_string(stats.lifes) + ", state " + state.dump() + ")";
+    return false;
+}
+
+bool SimulatedPlayer::playCampaign(int lastIndex, int retries) {
+    records_.clear();
+    if (!player_.startFromMenu("startGame")) return fail("the menu did not lead into a new game");
+    moneyBase_ = stats.money;
+    const int last = std::min(lastIndex, LEVELS.size());
+    int attempt = 1;
+    while (stats.level <= last) {
+        records_.emplace_back();
+        records_.back().attempt = attempt;
+        if (!playLevel(records_.back())) return false;
+        if (!records_.back().won) {
+            // Lost: the game over, then slot 1 (the save after the level before) and the level again.
+            if (attempt > retries || records_.back().index <= 2) return true;
+            if (!loadSlotOne()) return false;
+            ++attempt;
+            // The load undid the shopping after the level before; what is bought now stands for it.
+            auto won = std::find_if(records_.rbegin(), records_.rend(), [](const LevelRecord& r) { return r.won; });
+            if (won == records_.rend()) return true;
+            if (!visitShops(*won, true)) return false;
+            continue;
+        }
+        attempt = 1;
+        if (stats.level > last) break;
+        if (!visitShops(records_.back())) return false;
+    }
+    return true;
+}
+
+bool SimulatedPlayer::loadSlotOne() {
+    // The game-over scene's load button, slot 1, its card's load; the level opens on its panel.
+    for (int frame = 0; frame < flowFrameLimit; ++frame) {
+        if (run_.scene() == "level" && run_.find("levelLibrary")) {
+            run_.stepFrames(10);
+            moneyBase_ = stats.money;
+            return true;
+        }
+        if (frame % 20 == 19) {
+            if (run_.find("slotCard")) run_.tapNamed("load");
+            else if (run_.find("slot1")) run_.tapNamed("slot1");
+            else if (run_.scene() == "gameOverScene") run_.tapNamed("loadGameHeader");
+        }
+        run_.stepFrames(1);
+    }
+    return fail("the game-over scene's load did not lead back into the level");
+}
+
+void SimulatedPlayer::chooseArrows() {
+    // The arrows take the strongest element owned, except on the magic path, which keeps its mana for areas.
+    if (path_ == UpgradePath::magicFirst) return;
+    std::string best;
+    int bestLevel = 0;
+    for (const char* element : {"ice", "fire", "lightning", "poison"}) {
+        const int level = element == std::string_view("ice")    ? stats.magic.ice.level
+                          : element == std::string_view("fire") ? stats.magic.fire.level
+                          : element == std::string_view("lightning") ? stats.magic.lightning.level
+                                                                     : stats.magic.poison.level;
+        if (level > bestLevel) {
+            bestLevel = level;
+            best = element;
+        }
+    }
+    if (best.empty()) return;
+    if (const auto button = buttonOf(best); button && !button->isSelected()) player_.tapSpellButton(best);
+}
+
+bool SimulatedPlayer::playLevel(LevelRecord& record) {
+    record.index = stats.level;
+    record.owned = ownedNow();
+    record.wallHpAtStart = stats.wallHp;
+    const int livesAtStart = stats.lifes;
+    const double start = run_.nowMs();
+    const int castsBefore = player_.areaCasts();
+    const int tracesBefore = player_.traces();
+    combat::setHitListener([&record](const HitRecord& hit, double lost) {
+        if (hit.powerSpell) record.powerDamage += lost;
+        else if (hit.hitType == HitType::arrow) record.arrowDamage += lost;
+        else record.areaDamage += lost;
+    });
+    bool arrowsChosen = false;
+    for (int frame = 0; frame < levelFrameLimit; ++frame) {
+        const auto battle = LevelInstance::current();
+        if (battle && battle->wall && record.wallHpAtStart > 0) {
+            // A wall broken by its last blow can read below 0: it stands at nothing.
+            const double hp = std::max(0.0, battle->wall->hp());
+            record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
+        }
+        if (!arrowsChosen && battle && game && game->levelSpawned && !player_.busy()) {
+            chooseArrows();
+            arrowsChosen = true;
+        }
+        const bool cleared = stats.level > record.index;
+        const bool lost = stats.lifes <= 0;
+        if (cleared || lost) {
+            record.won = cleared && !lost;
+            record.clearMs = run_.nowMs() - start;
+            record.livesLost = livesAtStart - std::max(stats.lifes, 0);
+            record.areaCasts = player_.areaCasts() - castsBefore;
+            record.powerSpells = player_.traces() - tracesBefore;
+            combat::setHitListener({});
+            if (!record.won) return true;
+            // On to the panel (or the game's end after the last level), drops still collected.
+            const bool shown = player_.playUntil(
+                [&] { return run_.find("levelLibrary") != nullptr || run_.scene() == "gameOverScene"; },
+                flowFrameLimit);
+            record.goldEarned = stats.money - moneyBase_;
+            return shown || fail("no between-levels panel after the level");
+        }
+        player_.playFrame();
+    }
+    combat::setHitListener({});
+    return fail("the level outlasted twenty minutes");
+}
+
+bool SimulatedPlayer::visitShops(LevelRecord& record, bool again) {
+    if (!player_.enterShop(flowFrameLimit)) return fail("the panel's shop button did not lead into the shop");
+    if (again) {
+        // After a load: the same visit once more, from the same step of the path.
+        nextStep_ = stepBeforeVisit_;
+    } else {
+        record.goldEarned = stats.money - moneyBase_;
+        stepBeforeVisit_ = nextStep_;
+    }
+    const long long before = stats.money;
+    shop();
+    record.goldSpent = before - stats.money;
+    if (!player_.leaveShop(flowFrameLimit)) return fail("the swipe up did not lead back to the level");
+    moneyBase_ = stats.money;
+    return true;
+}
+
+void SimulatedPlayer::mendWall() {
+    for (int tries = 0; tries < 8; ++tries) {
+        const auto current = currentSkill("defence");
+        if (!current || stats.wallHp >= current->hp.value_or(0)) return;
+        const auto offer = shopRules::repairOffer(current->money, current->hp.value_or(0), stats.wallHp);
+        if (stats.money >= offer.rebuildPrice) {
+            shopRules::applyRepair(offer, shopRules::RepairChoice::Rebuild);
+        } else if (stats.money >= offer.repairPrice) {
+            shopRules::applyRepair(offer, shopRules::RepairChoice::Repair);
+        } else {
+            return;
+        }
+    }
+}
+
+bool SimulatedPlayer::buy(const std::string& kind) {
+    const auto outcome = isArmorySkill(kind) ? shopRules::armoryBuy(kind, shopTutorial()).outcome
+                                             : shopRules::magicBuy(kind, shopTutorial()).outcome;
+    return outcome == shopRules::Outcome::Bought;
+}
+
+void SimulatedPlayer::shop() {
+    mendWall();
+    const auto& steps = pathSteps(path_);
+    while (nextStep_ < steps.size()) {
+        const std::string& kind = steps[nextStep_];
+        if (atTop(kind)) {
+            ++nextStep_;
+            continue;
+        }
+        if (!buy(kind)) return; // saving up for it
+        ++nextStep_;
+    }
+}
+
+} // namespace velmar::testing
