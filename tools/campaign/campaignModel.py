@@ -378,6 +378,9 @@ FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last 
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
 SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share of a mixed enemy at least
+INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
+INTRO_PAY = 0.75        # and pays this share of the income plan
+BOSS_PAY = 2.0          # a boss level pays this share of the income plan
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -480,9 +483,6 @@ def smooth(raw):
 # ---------------- building the levels ----------------
 INCOME = [(2, 40), (5, 95), (10, 230), (15, 420), (20, 650), (30, 1300), (40, 1900), (50, 2700),
           (60, 3700), (70, 4900), (80, 6300), (90, 8200), (101, 11000)]
-INTRO_EASE = 0.65   # an intro level takes at most this share of a regular level's pressure
-INTRO_PAY = 0.75    # and pays this share of the income plan
-BOSS_PAY = 2.0
 DROP_SHARE = 0.1    # kills that drop their money again (a summoner always drops)
 FLYER_LINE = 2      # flyers side by side at most
 FLYER_PACE = {"dragon": 0.03, "devil": 0.025}  # the kinds' walk in units per ms (game/content/enemyKinds)
@@ -907,16 +907,15 @@ def spike_faults(levels):
     return faults
 
 def spell_worth(lvl, cap):
-    """One cast of the path's best spell on a mixed enemy of the level, as a share of its hit points."""
-    best = 0.0
-    for v in lvl["enemies"].values():
-        if v["enemyCount"] == 0 or v.get("rainbow") or v["enemyType"] in ("dark_boss", "suicidal"): continue
-        if is_boss_key(next(k for k, x in lvl["enemies"].items() if x is v)): continue
-        for e in ELEMENT_NAMES:
-            share = cast_damage(cap.lo, e) * res_of(v["image"], e, tier_of(lvl["index"])) / v["hp"]
-            best = max(best, min(share, 1.0) if share else 0)
-        break
-    return best
+    """One cast of the path's best owned spell on each regular enemy of the level, as a share of its hit
+    points (at most 1: it dies), averaged over the enemies."""
+    shares, tier = [], tier_of(lvl["index"])
+    for key, v in lvl["enemies"].items():
+        if v["enemyCount"] == 0 or v.get("rainbow") or is_boss_key(key) or v["enemyType"] in ("dark_boss", "suicidal"):
+            continue
+        best = max(cast_damage(cap.lo, e) * res_of(v["image"], e, tier) for e in ELEMENT_NAMES)
+        shares += [min(1.0, best / v["hp"])] * v["enemyCount"]
+    return sum(shares) / len(shares) if shares else 0.0
 
 def report(levels):
     faults = []
@@ -940,7 +939,8 @@ def report(levels):
         top = next((n for n, what, lvl in bought if what in ELEMENT_NAMES and lvl == TOP_SPELL), None)
         lo = tl[101][0]
         owned = ", ".join(f"{LABEL.get(k, k)} {lo[k]}" for k in LABEL)
-        print(f"| {name} | {all_elements_from(tl, 1)} | {all_elements_from(tl, RAINBOW_ELEMENT_LEVEL)} | {top} | {owned} |")
+        at = lambda x: "never" if x is None else x
+        print(f"| {name} | {at(all_elements_from(tl, 1))} | {at(all_elements_from(tl, RAINBOW_ELEMENT_LEVEL))} | {at(top)} | {owned} |")
     rainbow = min((n for n in range(2, 102) if any(v.get("rainbow") for v in levels[n]["enemies"].values())
                    and n > 1), default=None)
     ready = first_rainbow(timelines)
@@ -958,7 +958,10 @@ def report(levels):
             worst[p] = (max(worst[p][0], load), max(worst[p][1], lost))
             if load > 1: faults.append(f"index {n}: the {p} path needs {load:.2f} of the level's time")
             if lost > MAX_LIVES_LOST: faults.append(f"index {n}: the {p} path loses {lost} lives")
-            cells.append(f"{load:.2f}, {lost}, {spell_worth(levels[n], cap):.2f}")
+            worth = spell_worth(levels[n], cap)
+            if p == "magic first" and n >= 50 and worth < SPELL_WORTH:
+                faults.append(f"index {n}: a cast takes {worth:.2f} of an enemy on the magic-first path")
+            cells.append(f"{load:.2f}, {lost}, {worth:.2f}")
         ratio = plain_hp(levels[n], n) / plain_hp(levels[n - 1], n - 1) if n > 2 else 1
         if n in (2, 3, 6, 11, 13, 21, 24, 28, 31, 34, 38, 40, 41, 44, 47, 51, 57, 61, 64, 68, 71, 74, 78, 81, 84,
                  88, 91, 100, 101):
@@ -966,8 +969,9 @@ def report(levels):
     print()
     for p, (load, lost) in worst.items():
         print(f"- {p}: the hardest level takes {load:.2f} of its time; at most {lost} lives lost on one level")
+    last = max((all_elements_from(t[0], RAINBOW_ELEMENT_LEVEL) or 999) for t in timelines.values())
     print(f"- rainbow enemies from index {rainbow}; every path holds every element at {RAINBOW_ELEMENT_LEVEL} "
-          f"{RAINBOW_LEAD} levels before {ready}")
+          f"from index {last}")
     faults += spike_faults(levels)
     for f in faults: print("FAULT:", f)
     return faults
