@@ -126,6 +126,7 @@ PATHS = {
                          focus="lightning"),
 }
 FOCUS_WEIGHT = 0.4
+OPENING = ["strength", "speed"]  # every path's first buys (the first level pays for the first)
 BONUS_SHARE = 0.1  # of the unspent gold, paid at every level start
 
 def fresh_loadout():
@@ -162,7 +163,8 @@ def simulate(path, gold_of_level):
         while True:
             items = next_items(lo, path)
             if not items: break
-            what = items[0][2]
+            opening = [w for w in OPENING if lo[w] == 1]
+            what = opening[0] if opening else items[0][2]
             price = price_of(what, lo[what] + 1)
             if gold < price: break
             gold -= price
@@ -360,6 +362,7 @@ BOSS_PRESSURE = 1.2     # a boss level's pressure over a regular level's at the 
 BOSS_STEP = 1.35        # a boss level's enemy hit points at most this times the regular curve's
 INTRO_HP = 0.8          # an introduced variant's hit points, as a share of the regular curve's
 STEP_LIMIT = 1.25       # a level's enemy hit points at most this times either neighbour's
+EARLY_STEP, EARLY_LAST = 1.7, 9  # up to index 9 the shops double the damage in a few levels: steeper steps
 WALK_SECONDS = 14       # added to the spawning time: the last enemies' walk
 COUNT_START, COUNT_RISE, COUNT_SCALE = 5, 45, 35.0   # enemies: 5 + 45 × (1 − e^(−(n−2)/35))
 SPAWN_START, SPAWN_STEP = 35000, 550                  # ms of spawning at index 2, added per index
@@ -377,6 +380,7 @@ FINAL_STEP = 1.5        # the final level's hit points at most this times the la
 FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
+FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
 SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share of a mixed enemy at least
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
 INTRO_PAY = 0.75        # and pays this share of the income plan
@@ -473,11 +477,12 @@ def unit_hp_for(plan, n, caps, share):
     return best
 
 def smooth(raw):
-    """No step above STEP_LIMIT either way, never above the raw figure."""
+    """No step above STEP_LIMIT (EARLY_STEP to index EARLY_LAST) either way, never above the raw figure."""
     out = dict(raw)
     keys = sorted(out)
-    for a, b in zip(keys, keys[1:]): out[b] = min(out[b], out[a] * STEP_LIMIT)
-    for a, b in reversed(list(zip(keys, keys[1:]))): out[a] = min(out[a], out[b] * STEP_LIMIT)
+    step = lambda b: EARLY_STEP if b <= EARLY_LAST else STEP_LIMIT
+    for a, b in zip(keys, keys[1:]): out[b] = min(out[b], out[a] * step(b))
+    for a, b in reversed(list(zip(keys, keys[1:]))): out[a] = min(out[a], out[b] * step(b))
     return out
 
 # ---------------- building the levels ----------------
@@ -631,6 +636,7 @@ def unit_curve(timelines):
     raw, unit = {}, {}
     for n in range(2, 101):
         raw[n] = unit_hp_for(mixed_plan(n), n, capacities(timelines, n), pressure(n) / (BOSS_PRESSURE if n in BOSSES else 1))
+    raw[2] = FIRST_HP / V["skeleton"]["hp"]
     chain = smooth(raw)
     for n in range(2, 101):
         caps, plan = capacities(timelines, n), plan_level(n)
