@@ -135,7 +135,7 @@ def fresh_loadout():
     return lo
 
 def next_items(lo, path):
-    """(rank, order, what, price) of every level the shops would sell this loadout next."""
+    """(rank, shop order, what) of every next level the shops would sell this loadout."""
     items = []
     for skill, rows in ARMORY_TABLE.items():
         if lo[skill] + 1 < len(rows): items.append((rows[lo[skill] + 1][0] * path["armory"], 0, skill))
@@ -207,8 +207,7 @@ def cast_damage(lo, element):
     return dmg * rate * ms / 1000 * AP_SPELL[lo["ap"]]
 
 def res_of(kind, element, tier):
-    i = ELEMENTS.index(element)
-    return TIERS[str(tier)][kind][ELEMENTS[i]]["value"]
+    return TIERS[str(tier)][kind][element]["value"]
 
 class Capacity:
     """The damage a loadout deals over a level of `seconds` against each kind, the player choosing the
@@ -216,24 +215,25 @@ class Capacity:
     def __init__(self, lo, path, seconds, tier):
         self.lo, self.path, self.seconds, self.tier = lo, path, seconds, tier
         self.shots = shot_rate(lo) * seconds
-        mana = mana_supply(lo, seconds)
-        self.arrowMana = mana * (1 - path["spellMana"])
-        self.spellMana = mana * path["spellMana"]
+        self.mana = mana_supply(lo, seconds)
         self.arrow, self.spell = None, None
 
     def damage(self, kind, arrow=None, spell=None):
         arrow = self.arrow if arrow is None else arrow
         spell = self.spell if spell is None else spell
         lo, strength = self.lo, STRENGTH[self.lo["strength"]][1]
+        # the path's split of the mana; all of it where it uses only the arrows or only the spell
+        spell_share = self.path["spellMana"] if arrow and spell else (1.0 if spell else 0.0)
+        arrow_mana, spell_mana = self.mana * (1 - spell_share), self.mana * spell_share
         special = 0.0
         element_shots = 0.0
         if arrow:
-            element_shots = min(self.shots, self.arrowMana / ARROW_MANA[lo[arrow]])
+            element_shots = min(self.shots, arrow_mana / ARROW_MANA[lo[arrow]])
             special = element_shots * (strength + AP_ARROW[lo["ap"]]) * res_of(kind, arrow, self.tier)
         plain = (self.shots - element_shots) * strength * res_of(kind, "regular", self.tier)
         magic = 0.0
         if spell:
-            magic = self.spellMana / SPELL_MANA * cast_damage(lo, spell) * AREA_HITS * res_of(kind, spell, self.tier)
+            magic = spell_mana / SPELL_MANA * cast_damage(lo, spell) * AREA_HITS * res_of(kind, spell, self.tier)
         return plain + special + magic
 
     def choose(self, mix):
