@@ -403,7 +403,7 @@ def pace(n):
     return min(1.15, 0.6 + 0.012 * (n - 2))
 
 # ---------------- which enemies ----------------
-INTRO_SHARE = {"runner": 1.2, "ravager": 0.8, "creature": 0.125, "broodmother": 0.125, "necromancer": 0.125, "wormQueen": 0.125,
+INTRO_SHARE = {"runner": 1.0, "ravager": 0.6, "creature": 0.125, "broodmother": 0.125, "necromancer": 0.125, "wormQueen": 0.125,
                "dragon": 0.33, "imp": 0.33, "drake": 0.33}   # of the level's count; others 0.5
 MIX_WEIGHT = {"creature": 0.12, "broodmother": 0.1, "necromancer": 0.12, "wormQueen": 0.12, "dragon": 0.5,
               "imp": 0.6, "drake": 0.5, "runner": 0.6, "ravager": 0.4}  # a variant's share in a mix; others 1
