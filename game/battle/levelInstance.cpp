@@ -25,9 +25,6 @@ using namespace levelParts;
 
 namespace {
 
-constexpr float grassWidth = 360;
-constexpr float grassHeight = 570;
-
 std::weak_ptr<LevelInstance> currentScene;
 
 LevelHooks installedHooks;
@@ -122,11 +119,7 @@ std::shared_ptr<LevelInstance> LevelInstance::create() {
     }
     replaceMagicForLastLevel();
     scene->autofire = currentSkill("autofire");
-    scene->grassBackground = VELMAR.img("background_grass.jpg", grassWidth, grassHeight);
-    scene->grassBackground->name = "grassBackground";
-    scene->grassBackground->x = 160;
-    scene->grassBackground->y = 240;
-    scene->insert(scene->grassBackground);
+    scene->placeGrass();
     scene->registerTouches();
     scene->buildLayers();
     scene->touchesToFollow.clear();
@@ -135,27 +128,6 @@ std::shared_ptr<LevelInstance> LevelInstance::create() {
     scene->makeEmitters();
     scene->startLevel();
     return scene;
-}
-
-void LevelInstance::registerTouches() {
-    auto* touch = battleTouch();
-    if (!touch || !grassBackground) return;
-    const auto weak = weakSelf();
-    touch->registerTouch(grassBackground, [weak](const engine::TouchEvent& event) {
-        auto self = weak.lock();
-        return self ? self->routeTouch(event) : false;
-    });
-    touch->registerTouch(shared_from_this(), [weak](const engine::TouchEvent& event) {
-        auto self = weak.lock();
-        return self ? self->touch(event) : false;
-    });
-}
-
-void LevelInstance::unregisterTouches() {
-    auto* touch = battleTouch();
-    if (!touch) return;
-    if (grassBackground) touch->unregisterTouch(*grassBackground);
-    touch->unregisterTouch(*this);
 }
 
 void LevelInstance::buildLayers() { layers_ = buildBattleLayers(*this, battleLayerOrder()); }
@@ -347,21 +319,6 @@ void LevelInstance::makeMissingSpells() {
 
 // ---- the per-frame listener ----
 
-void LevelInstance::addEnterFrame() {
-    auto* runtime = battleRuntime();
-    if (frameListener_ || !runtime) return;
-    const auto weak = weakSelf();
-    frameListener_ = runtime->addEnterFrame([weak](const engine::FrameEvent&) {
-        if (auto self = weak.lock()) self->enterFrame();
-    });
-}
-
-void LevelInstance::removeEnterFrame() {
-    if (!frameListener_) return;
-    if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*frameListener_);
-    frameListener_.reset();
-}
-
 void LevelInstance::enterFrame() {
     if (!game) return;
     if (game->levelSpawned && game->enemiesGroup && game->enemiesGroup->numChildren() == 0) {
@@ -404,13 +361,7 @@ void LevelInstance::cleanupLevel() {
     }
     for (const char* timer : {"spell", "slow", "recover"}) tnt.cancelAllTimersWithName(timer);
     if (game->powerSpellRecoverTimer) game->powerSpellRecoverTimer->pause();
-    for (auto* layer : {&game->objectilesGroup, &game->collectablesGroup, &game->obstaclesGroup, &game->archersGroup,
-                        &game->arrowsGroup, &game->enemiesGroup, &game->specialsGroup}) {
-        auto members = actorsOf(*layer);
-        for (auto it = members.rbegin(); it != members.rend(); ++it) {
-            if (!(*it)->isRemoved()) (*it)->removeActor();
-        }
-    }
+    removeActors();
     if (auto* particles = battlePlatform().particles) {
         particles->clearParticles();
         for (const auto& name : emitterNames()) particles->deleteEmitter(name);

@@ -8,8 +8,8 @@
 // until cleanupLevel. The four .cpp files split it by flow: levelInstance (build and teardown),
 // levelStart, levelEnd, levelTouch.
 
+#include "game/battle/battleField.hpp"
 #include "game/battle/levelHooks.hpp"
-#include "game/battle/levelScene.hpp"
 #include "game/content/levelData.hpp"
 #include "game/foundation/tnt.hpp"
 
@@ -33,7 +33,7 @@ namespace velmar {
 class LevelLibrary;
 class StorylinePanel;
 
-class LevelInstance : public engine::Group, public LevelScene {
+class LevelInstance : public BattleField {
 public:
     // Builds the scene for the level index of `stats` and starts its first level. Needs `game`.
     static std::shared_ptr<LevelInstance> create();
@@ -44,12 +44,9 @@ public:
     void prepareObstacles();
     void prepareArchers();
     void prepareSpells();
-    void addEnterFrame() override;
-    void removeEnterFrame() override;
     void cleanupLevel() override;
     // Stops the twelve emitters and cancels the Power Spells' delayed steps.
     void stopSpells();
-    bool listening() const { return frameListener_.has_value(); }
 
     // ---- the level's start ----
     void startLevel(bool nextLevel = false);
@@ -62,7 +59,7 @@ public:
 
     // ---- the level's end ----
     // The per-frame listener: the cleared test, then the spell areas.
-    void enterFrame();
+    void enterFrame() override;
     void levelCleared();
     void lifeLost();
     void checkStatistics();
@@ -73,8 +70,8 @@ public:
     void gameFinished(bool prologueLost = false);
 
     // ---- touches ----
-    bool routeTouch(const engine::TouchEvent& event);
-    bool touch(const engine::TouchEvent& event);
+    bool routeTouch(const engine::TouchEvent& event) override;
+    bool touch(const engine::TouchEvent& event) override;
     bool archerReady(LevelArcher& archer);
     void removeTouchesToFollow() override;
     void showHelp();
@@ -87,7 +84,6 @@ public:
         engine::TouchId id = 0;
     };
 
-    std::shared_ptr<engine::Image> grassBackground;
     LevelPtr level;
     double currentDamage = 0;
     double currentAPDamage = 0;
@@ -111,8 +107,6 @@ public:
 
 private:
     void buildLayers();
-    void registerTouches();
-    void unregisterTouches();
     void makeEmitters();
     void makeElementEmitters(const std::string& element);
     void makeMissingSpells();
@@ -134,7 +128,6 @@ private:
     void shootNearest(double x, double y);
     std::weak_ptr<LevelInstance> weakSelf();
 
-    std::optional<engine::ListenerId> frameListener_;
     std::vector<std::shared_ptr<engine::Group>> layers_;
     // The buttons this scene made, by element.
     std::map<std::string, SpellButtonPieces> builtButtons_;

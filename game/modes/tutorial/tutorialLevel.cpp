@@ -24,8 +24,6 @@
 namespace velmar {
 namespace {
 
-constexpr float grassWidth = 360;
-constexpr float grassHeight = 570;
 constexpr double enemyInset = 10;
 constexpr double flyerDepth = 1000;
 
@@ -68,11 +66,7 @@ std::shared_ptr<TutorialLevel> TutorialLevel::create() {
         log.error("Tutorial scene: no controller; the scene stays empty");
         return scene;
     }
-    scene->grassBackground = VELMAR.img("background_grass.jpg", grassWidth, grassHeight);
-    scene->grassBackground->name = "grassBackground";
-    scene->grassBackground->x = 160;
-    scene->grassBackground->y = 240;
-    scene->insert(scene->grassBackground);
+    scene->placeGrass();
     scene->registerTouches();
     scene->buildLayers();
     scene->touchesToFollow.clear();
@@ -82,27 +76,6 @@ std::shared_ptr<TutorialLevel> TutorialLevel::create() {
     scene->makeEmitters();
     scene->startLevel();
     return scene;
-}
-
-void TutorialLevel::registerTouches() {
-    auto* touch = battleTouch();
-    if (!touch || !grassBackground) return;
-    const auto weak = weakSelf();
-    touch->registerTouch(grassBackground, [weak](const engine::TouchEvent& event) {
-        auto self = weak.lock();
-        return self ? self->routeTouch(event) : false;
-    });
-    touch->registerTouch(shared_from_this(), [weak](const engine::TouchEvent& event) {
-        auto self = weak.lock();
-        return self ? self->touch(event) : false;
-    });
-}
-
-void TutorialLevel::unregisterTouches() {
-    auto* touch = battleTouch();
-    if (!touch) return;
-    if (grassBackground) touch->unregisterTouch(*grassBackground);
-    touch->unregisterTouch(*this);
 }
 
 // Bottom to top; the enemies above the arrows and the archer.
@@ -308,21 +281,6 @@ EnemyPtr TutorialLevel::createEnemy(const std::string& key, double atX, std::fun
 
 // ---- the per-frame listener ----
 
-void TutorialLevel::addEnterFrame() {
-    auto* runtime = battleRuntime();
-    if (frameListener_ || !runtime) return;
-    const auto weak = weakSelf();
-    frameListener_ = runtime->addEnterFrame([weak](const engine::FrameEvent&) {
-        if (auto self = weak.lock()) self->enterFrame();
-    });
-}
-
-void TutorialLevel::removeEnterFrame() {
-    if (!frameListener_) return;
-    if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*frameListener_);
-    frameListener_.reset();
-}
-
 // The fire ring and the swamp each on their own (an enemy in both gets both); no level end.
 void TutorialLevel::enterFrame() {
     if (!game || !game->enemiesGroup || !areaTargets_) return;
@@ -379,13 +337,7 @@ void TutorialLevel::cleanupLevel() {
     }
     for (const char* timer : {"spell", "slow", "recover"}) tnt.cancelAllTimersWithName(timer);
     demonstrationSpell.reset();
-    for (auto* layer : {&game->objectilesGroup, &game->collectablesGroup, &game->obstaclesGroup, &game->archersGroup,
-                        &game->arrowsGroup, &game->enemiesGroup, &game->specialsGroup}) {
-        auto members = actorsOf(*layer);
-        for (auto it = members.rbegin(); it != members.rend(); ++it) {
-            if (!(*it)->isRemoved()) (*it)->removeActor();
-        }
-    }
+    removeActors();
     if (auto* particles = battlePlatform().particles) {
         particles->clearParticles();
         for (const auto name : spellEmitterNames) particles->deleteEmitter(std::string(name));

@@ -6,7 +6,7 @@
 // for reaching the spells line and for dying. The lesson itself (conversations, the demonstration
 // hand, the exercises and the pair of buttons) is in tutorialLessons.cpp.
 
-#include "game/battle/levelScene.hpp"
+#include "game/battle/battleField.hpp"
 #include "game/battle/spellAreas.hpp"
 #include "game/combat/archer.hpp"
 #include "game/combat/elementSpells.hpp"
@@ -34,7 +34,7 @@ namespace velmar {
 
 class StorylinePanel;
 
-class TutorialLevel final : public engine::Group, public LevelScene {
+class TutorialLevel final : public BattleField {
 public:
     // Builds the scene and starts the lesson with conversation 1. Needs the tutorial controller in
     // `game` with its animation maps.
@@ -45,18 +45,15 @@ public:
     void startLevel();
     void prepareArchers();
     void prepareSpells();
-    bool touch(const engine::TouchEvent& event);
+    bool touch(const engine::TouchEvent& event) override;
     // One enemy of the level's `enemies` walking straight down from the top edge at x (clamped into
     // the visible area); null for an unknown key.
     EnemyPtr createEnemy(const std::string& key, double x, std::function<void()> reachedLine,
                          std::function<void()> died);
-    void enterFrame();
+    void enterFrame() override;
     void sortEnemies();
-    void addEnterFrame() override;
-    void removeEnterFrame() override;
     void removeTouchesToFollow() override;
     void cleanupLevel() override;
-    bool listening() const { return frameListener_.has_value(); }
 
     // ---- the lesson ----
     void displayStory(int n);
@@ -73,7 +70,6 @@ public:
     void showContinueRetryButtons(std::function<void()> onContinue, std::function<void()> onReplay);
 
     // ---- fields ----
-    std::shared_ptr<engine::Image> grassBackground;
     LevelPtr level;
     double currentDamage = 0;
     double currentAPDamage = 0;
@@ -102,11 +98,9 @@ public:
 private:
     struct Exercise;
     void buildLayers();
-    void registerTouches();
-    void unregisterTouches();
     void makeEmitters();
     void buildHud();
-    bool routeTouch(const engine::TouchEvent& event);
+    bool routeTouch(const engine::TouchEvent& event) override;
     void storyStep(int n);
     void startPart(int part);
     void runExercise(const Exercise& exercise);
@@ -122,7 +116,6 @@ private:
     void tidyButton(const std::string& element);
     std::weak_ptr<TutorialLevel> weakSelf();
 
-    std::optional<engine::ListenerId> frameListener_;
     int storyToken_ = 0; // the conversation the panels on screen belong to
     std::vector<std::shared_ptr<engine::Group>> layers_;
     std::shared_ptr<SpellAreaTargets> areaTargets_;
