@@ -1,0 +1,32 @@
+#pragma once
+// Rows of pixels for the CPU blit: source pixels modulated and multiplied by their alpha ("prepared",
+// the sums of SDL's generic blitter), then blended over or added onto rows of an ARGB8888 surface.
+// Four pixels at a time with SSE2 where the compiler targets it, one at a time elsewhere; both give
+// the bytes of the one-pixel forms.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine::pixelRows {
+
+// Where a 32-bit pixel format keeps its channels: bit shifts, alpha -1 when it has none.
+struct Channels {
+    int r, g, b, a;
+};
+
+// One source pixel modulated and multiplied by its modulated alpha (each step rounding down), packed
+// alpha << 24 | red << 16 | green << 8 | blue; zero when its modulated alpha is.
+std::uint32_t preparedPixel(std::uint32_t s, const Channels& in, SDL_Color m);
+// d = s + (255 - sa) * d / 255 per channel, alpha included (the division rounds down).
+std::uint32_t blendedPixel(std::uint32_t d, std::uint32_t s);
+// Each colour summed and held at 255; d's alpha kept.
+std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s);
+
+// `count` source pixels prepared into `out`.
+void prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out);
+// `count` prepared pixels of `src` over (or onto) as many of `dst`. A zero one leaves its target as it is.
+void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
+void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count);
+
+} // namespace engine::pixelRows

@@ -1,0 +1,104 @@
+// The row kernels of the CPU blit against their one-pixel forms: every length (so every tail after the
+// groups of four), both channel orders the vector path reads and one it does not, zero and opaque pixels.
+
+#include "engine/display/render/pixelRows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace engine {
+namespace {
+
+using pixelRows::Channels;
+
+constexpr Channels kArgb{16, 8, 0, 24};
+constexpr Channels kAbgr{0, 8, 16, 24};
+constexpr Channels kRgba{24, 16, 8, 0};  // a layout read one pixel at a time
+constexpr Channels kXrgb{16, 8, 0, -1}; // no alpha: the modulation's alpha stands for it
+
+// Random pixels with many fully clear and fully opaque ones among them, as soft pictures have.
+std::vector<std::uint32_t> pixels(std::mt19937& random, int count) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
+    for (auto& p : out) {
+        p = static_cast<std::uint32_t>(random());
+        switch (random() % 4) {
+        case 0: p = 0; break;
+        case 1: p |= 0xff000000u; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+// Prepared pixels as the blit makes them: colours never above their alpha.
+std::vector<std::uint32_t> preparedPixels(std::mt19937& random, int count) {
+    std::vector<std::uint32_t> out = pixels(random, count);
+    for (auto& p : out) p = pixelRows::preparedPixel(p, kArgb, SDL_Color{255, 255, 255, 255});
+    return out;
+}
+
+TEST(PixelRows, PrepareGivesEachPixelsPreparedForm) {
+    std::mt19937 random(7);
+    const SDL_Color modulations[] = {{255, 255, 255, 255}, {90, 90, 110, 119}, {255, 160, 90, 180}, {0, 255, 1, 3}, {255, 255, 255, 0}};
+    for (const Channels& in : {kArgb, kAbgr, kRgba, kXrgb})
+        for (const SDL_Color m : modulations)
+            for (int count = 0; count <= 13; ++count) {
+                const std::vector<std::uint32_t> src = pixels(random, count);
+                std::vector<std::uint32_t> out(src.size(), 0xdeadbeefu);
+                pixelRows::prepare(src.data(), count, in, m, out.data());
+                for (int i = 0; i < count; ++i) {
+                    ASSERT_EQ(out[i], pixelRows::preparedPixel(src[i], in, m))
+                        << "pixel " << i << " of " << count << ", source " << std::hex << src[i];
+                }
+            }
+}
+
+TEST(PixelRows, PreparedPixelMultipliesByTheModulatedAlpha) {
+    // ABGR 0x80402010 (alpha 128, blue 64, green 32, red 16), tinted and faded.
+    EXPECT_EQ(pixelRows::preparedPixel(0x80402010u, kAbgr, SDL_Color{255, 255, 255, 255}), 0x80081020u);
+    EXPECT_EQ(pixelRows::preparedPixel(0x80402010u, kAbgr, SDL_Color{255, 128, 255, 128}), 0x40040410u);
+    EXPECT_EQ(pixelRows::preparedPixel(0xffffffffu, kAbgr, SDL_Color{255, 255, 255, 1}), 0x01010101u);
+    EXPECT_EQ(pixelRows::preparedPixel(0x01ffffffu, kAbgr, SDL_Color{255, 255, 255, 254}), 0u);
+}
+
+TEST(PixelRows, BlendAndAddGiveEachPixelsForm) {
+    std::mt19937 random(11);
+    for (int count = 0; count <= 21; ++count) {
+        const std::vector<std::uint32_t> src = preparedPixels(random, count);
+        const std::vector<std::uint32_t> dst = pixels(random, count);
+        std::vector<std::uint32_t> blended = dst, added = dst;
+        pixelRows::blendOver(blended.data(), src.data(), count);
+        pixelRows::addOnto(added.data(), src.data(), count);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(blended[i], pixelRows::blendedPixel(dst[i], src[i])) << "pixel " << i << " of " << count;
+            ASSERT_EQ(added[i], pixelRows::addedPixel(dst[i], src[i])) << "pixel " << i << " of " << count;
+        }
+    }
+}
+
+TEST(PixelRows, BlendRoundsDownAndKeepsTheTargetUnderClearPixels) {
+    std::uint32_t row[5] = {0xff808080u, 0xff808080u, 0x00ffffffu, 0xff102030u, 0xff808080u};
+    const std::uint32_t src[5] = {0x80402010u, 0u, 0u, 0xff000000u, 0x01010101u};
+    pixelRows::blendOver(row, src, 5);
+    EXPECT_EQ(row[0], 0xff7f5f4fu); // red 64 + 128 * 127 / 255 = 64 + 63, alpha 128 + 127
+    EXPECT_EQ(row[1], 0xff808080u);
+    EXPECT_EQ(row[2], 0x00ffffffu);
+    EXPECT_EQ(row[3], 0xff000000u);
+    EXPECT_EQ(row[4], 0xff808080u); // 1 + 128 * 254 / 255 = 1 + 127
+}
+
+TEST(PixelRows, AddHoldsColoursAt255AndKeepsTheTargetsAlpha) {
+    std::uint32_t row[4] = {0x80f01008u, 0x00000000u, 0xff7f7f7fu, 0x12345678u};
+    const std::uint32_t src[4] = {0xff204060u, 0x80808080u, 0xff808080u, 0u};
+    pixelRows::addOnto(row, src, 4);
+    EXPECT_EQ(row[0], 0x80ff5068u);
+    EXPECT_EQ(row[1], 0x00808080u);
+    EXPECT_EQ(row[2], 0xffffffffu);
+    EXPECT_EQ(row[3], 0x12345678u);
+}
+
+} // namespace
+} // namespace engine
