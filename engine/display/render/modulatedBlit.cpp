@@ -151,4 +151,15 @@ bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FR
     return true;
 }
 
+bool blitsAsSdl(const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation, bool additive,
+                const SDL_Surface& to) {
+    const SDL_Color m = modulation;
+    if (additive || m.r != 255 || m.g != 255 || m.b != 255 || m.a != 255) return true;
+    // The rectangle as SDL's software renderer truncates it.
+    const int x = static_cast<int>(target.x), y = static_cast<int>(target.y);
+    const int w = static_cast<int>(target.w), h = static_cast<int>(target.h);
+    const bool scaled = w != source.w || h != source.h;
+    return scaled && x >= 0 && y >= 0 && x + w <= to.w && y + h <= to.h;
+}
+
 } // namespace engine
