@@ -43,27 +43,15 @@ void sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, i
     starts.push_back(last - first);
 }
 
-// The first and last prepared pixel of a row that change anything (last < 0 when none does).
-struct Span {
-    int first, last;
-};
+using pixelRows::Span;
 
 struct Scratch {
-    std::vector<int> columns, columnStarts, rows, rowStarts, rowIndex;
+    std::vector<int> columns, columnStarts, columnIndex, rows, rowStarts, rowIndex;
     std::vector<std::uint32_t> gathered; // the sampled pixels of one source row, when some are skipped
     std::vector<std::uint32_t> pixels; // the prepared pixels, one per sampled column and row
     std::vector<Span> spans;           // per sampled row
     std::vector<std::uint32_t> line;   // one sampled row spread over its target pixels
 };
-
-// The first and last pixels of a prepared row that are not zero.
-Span spanOf(const std::uint32_t* row, int count) {
-    int first = 0, last = count - 1;
-    while (first < count && row[first] == 0) ++first;
-    if (first == count) return {count, -1};
-    while (row[last] == 0) --last;
-    return {first, last};
-}
 
 // Prepares every sampled source pixel once (a particle scaled up is sampled many times over) and
 // finds each row's span; false when nothing shows.
@@ -84,8 +72,7 @@ bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modul
             sources = scratch.gathered.data();
         }
         std::uint32_t* row = scratch.pixels.data() + j * columns;
-        pixelRows::prepare(sources, static_cast<int>(columns), in, modulation, row);
-        scratch.spans[j] = spanOf(row, static_cast<int>(columns));
+        scratch.spans[j] = pixelRows::prepare(sources, static_cast<int>(columns), in, modulation, row);
         any = any || scratch.spans[j].last >= 0;
     }
     return any;
@@ -94,16 +81,12 @@ bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modul
 // Spreads the span of one prepared row over the target pixels that sample it, into scratch.line;
 // returns the first of those pixels (counted from the copy's first drawn column) and how many.
 std::pair<int, int> spreadRow(const std::uint32_t* row, Span span, Scratch& scratch) {
-    const std::vector<int>& starts = scratch.columnStarts;
-    const int from = starts[static_cast<std::size_t>(span.first)];
-    const int count = starts[static_cast<std::size_t>(span.last) + 1] - from;
-    scratch.line.resize(static_cast<std::size_t>(count));
+    const int from = scratch.columnStarts[static_cast<std::size_t>(span.first)];
+    const int count = scratch.columnStarts[static_cast<std::size_t>(span.last) + 1] - from;
+    if (scratch.line.size() < static_cast<std::size_t>(count)) scratch.line.resize(static_cast<std::size_t>(count));
+    const int* index = scratch.columnIndex.data() + from;
     std::uint32_t* out = scratch.line.data();
-    for (int i = span.first; i <= span.last; ++i) {
-        const int n = starts[static_cast<std::size_t>(i) + 1] - starts[static_cast<std::size_t>(i)];
-        std::fill_n(out, n, row[i]);
-        out += n;
-    }
+    for (int k = 0; k < count; ++k) out[k] = row[index[k]];
     return {from, count};
 }
 
@@ -126,7 +109,7 @@ bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FR
     if (x0 >= x1 || y0 >= y1) return true;
 
     thread_local Scratch scratch;
-    sampled(src.x, src.w, dx, dw, x0, x1, scratch.columns, scratch.columnStarts, nullptr);
+    sampled(src.x, src.w, dx, dw, x0, x1, scratch.columns, scratch.columnStarts, &scratch.columnIndex);
     sampled(src.y, src.h, dy, dh, y0, y1, scratch.rows, scratch.rowStarts, &scratch.rowIndex);
     if (!prepareSampled(from, in, modulation, scratch)) return true; // nothing shows
 

@@ -1,10 +1,17 @@
 #include "engine/display/render/pixelRows.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define VELMAR_PIXEL_ROWS_SSE2 1
+#endif
+
+#if defined(__GNUC__)
+#define VELMAR_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define VELMAR_ALWAYS_INLINE inline
 #endif
 
 namespace engine::pixelRows {
@@ -15,15 +22,30 @@ namespace {
 std::uint32_t lanesOver255(std::uint32_t v) { return ((v + 0x00010001u + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; }
 
 #if VELMAR_PIXEL_ROWS_SSE2
-// The same division in eight 16-bit lanes: v + 1 + (v >> 8) stays below 2^16 for v <= 255 * 255.
-__m128i over255(__m128i v) {
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-}
+// The same division in eight 16-bit lanes: v * 0x8081 >> 23 equals floor(v / 255) for v <= 255 * 255.
+__m128i over255(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
 
 __m128i load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 bool allZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
+
+// The last count % 4 pixels of a row, through a four-pixel buffer so that nothing past the row is read.
+template <typename Four>
+void tail(std::uint32_t* out, const std::uint32_t* in, int n, Four four) {
+    // Spelt out: a loop here is turned into calls to memcpy.
+    std::uint32_t from[4] = {}, to[4] = {};
+    switch (n) {
+    case 3: from[2] = in[2]; to[2] = out[2]; [[fallthrough]];
+    case 2: from[1] = in[1]; to[1] = out[1]; [[fallthrough]];
+    default: from[0] = in[0]; to[0] = out[0];
+    }
+    store(to, four(load(to), load(from)));
+    switch (n) {
+    case 3: out[2] = to[2]; [[fallthrough]];
+    case 2: out[1] = to[1]; [[fallthrough]];
+    default: out[0] = to[0];
+    }
+}
 
 // Two pixels in 16-bit lanes (blue, green, red, alpha each) modulated, then the colours multiplied
 // by the modulated alpha. An alpha of 255 multiplies exactly and one of 0 gives 0, so no branches.
@@ -41,26 +63,53 @@ __m128i swapRedBlue(__m128i v) {
 }
 
 // Four source pixels of ARGB8888 (or, swapped, ABGR8888) prepared.
-__m128i prepare4(__m128i s, __m128i modulation, bool swap) {
+template <bool swap>
+VELMAR_ALWAYS_INLINE __m128i prepare4(__m128i s, __m128i modulation) {
     const __m128i zero = _mm_setzero_si128();
     __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
-    if (swap) {
+    if constexpr (swap) {
         low = swapRedBlue(low);
         high = swapRedBlue(high);
     }
     return _mm_packus_epi16(prepare2(low, modulation), prepare2(high, modulation));
 }
 
-// Four prepared pixels over four target pixels.
+template <bool swap>
+Span prepareAll(const std::uint32_t* src, int count, __m128i modulation, std::uint32_t* out) {
+    Span span{count, -1};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = prepare4<swap>(load(src + i), modulation);
+        store(out + i, p);
+        // A bit per byte that is not zero: the group's first and last pixels that show.
+        const unsigned shows = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128()))) ^ 0xffffu;
+        if (shows == 0) continue;
+        if (span.last < 0) span.first = i + std::countr_zero(shows) / 4;
+        span.last = i + (31 - std::countl_zero(shows)) / 4;
+    }
+    if (i < count) {
+        tail(out + i, src + i, count - i, [modulation](__m128i, __m128i s) { return prepare4<swap>(s, modulation); });
+        for (; i < count; ++i) {
+            if (out[i] == 0) continue;
+            span.first = std::min(span.first, i);
+            span.last = i;
+        }
+    }
+    return span;
+}
+
+// Four prepared pixels over four target pixels. Red and blue sit in one pair of 16-bit lanes, alpha
+// and green (shifted down a byte) in the other, so each pair is multiplied without unpacking.
 __m128i blend4(__m128i d, __m128i s) {
-    const __m128i zero = _mm_setzero_si128();
-    // 255 - sa in both 16-bit halves of each pixel's 32 bits, then spread over the pixel's four lanes.
-    const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
-    const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
-    const __m128i low = over255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep16, keep16)));
-    const __m128i high = over255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep16, keep16)));
+    const __m128i lowBytes = _mm_set1_epi16(0x00ff);
+    // 255 - sa in both 16-bit lanes of each pixel.
+    const __m128i alpha = _mm_srli_epi16(s, 8); // green and alpha
+    const __m128i keep = _mm_xor_si128(
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1)), lowBytes);
+    const __m128i redBlue = over255(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep));
+    const __m128i alphaGreen = over255(_mm_mullo_epi16(_mm_srli_epi16(d, 8), keep));
     // The sums stay within a byte: the colours are multiplied by the alpha.
-    return _mm_add_epi8(s, _mm_packus_epi16(low, high));
+    return _mm_add_epi8(s, _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8)));
 }
 #endif
 
@@ -96,17 +145,23 @@ std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s) {
     return (d & 0xff000000u) | r << 16 | g << 8 | b;
 }
 
-void prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out) {
-    int i = 0;
+Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out) {
 #if VELMAR_PIXEL_ROWS_SSE2
     const bool argb = in.r == 16 && in.g == 8 && in.b == 0 && in.a == 24;
     const bool abgr = in.r == 0 && in.g == 8 && in.b == 16 && in.a == 24;
     if (argb || abgr) {
         const __m128i modulation = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
-        for (; i + 4 <= count; i += 4) store(out + i, prepare4(load(src + i), modulation, abgr));
+        return abgr ? prepareAll<true>(src, count, modulation, out) : prepareAll<false>(src, count, modulation, out);
     }
 #endif
-    for (; i < count; ++i) out[i] = preparedPixel(src[i], in, m);
+    Span span{count, -1};
+    for (int i = 0; i < count; ++i) {
+        out[i] = preparedPixel(src[i], in, m);
+        if (out[i] == 0) continue;
+        span.first = std::min(span.first, i);
+        span.last = i;
+    }
+    return span;
 }
 
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
@@ -117,25 +172,30 @@ void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
         if (allZero(s)) continue;
         store(dst + i, blend4(load(dst + i), s));
     }
-#endif
+    if (i < count) tail(dst + i, src + i, count - i, blend4);
+#else
     for (; i < count; ++i) {
         if (src[i] != 0) dst[i] = blendedPixel(dst[i], src[i]);
     }
+#endif
 }
 
 void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
 #if VELMAR_PIXEL_ROWS_SSE2
     const __m128i colours = _mm_set1_epi32(0x00ffffff);
+    const auto add4 = [colours](__m128i d, __m128i s) { return _mm_adds_epu8(d, _mm_and_si128(s, colours)); };
     for (; i + 4 <= count; i += 4) {
         const __m128i s = load(src + i);
         if (allZero(s)) continue;
-        store(dst + i, _mm_adds_epu8(load(dst + i), _mm_and_si128(s, colours)));
+        store(dst + i, add4(load(dst + i), s));
     }
-#endif
+    if (i < count) tail(dst + i, src + i, count - i, add4);
+#else
     for (; i < count; ++i) {
         if (src[i] != 0) dst[i] = addedPixel(dst[i], src[i]);
     }
+#endif
 }
 
 } // namespace engine::pixelRows

@@ -23,8 +23,13 @@ std::uint32_t blendedPixel(std::uint32_t d, std::uint32_t s);
 // Each colour summed and held at 255; d's alpha kept.
 std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s);
 
-// `count` source pixels prepared into `out`.
-void prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out);
+// The first and last pixels of a row that are not zero (last < 0 when none is).
+struct Span {
+    int first, last;
+};
+
+// `count` source pixels prepared into `out`; returns the span of those that show.
+Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out);
 // `count` prepared pixels of `src` over (or onto) as many of `dst`. A zero one leaves its target as it is.
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
 void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count);

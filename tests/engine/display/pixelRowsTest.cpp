@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -48,10 +49,19 @@ TEST(PixelRows, PrepareGivesEachPixelsPreparedForm) {
             for (int count = 0; count <= 13; ++count) {
                 const std::vector<std::uint32_t> src = pixels(random, count);
                 std::vector<std::uint32_t> out(src.size(), 0xdeadbeefu);
-                pixelRows::prepare(src.data(), count, in, m, out.data());
+                const pixelRows::Span span = pixelRows::prepare(src.data(), count, in, m, out.data());
+                int first = count, last = -1;
                 for (int i = 0; i < count; ++i) {
                     ASSERT_EQ(out[i], pixelRows::preparedPixel(src[i], in, m))
                         << "pixel " << i << " of " << count << ", source " << std::hex << src[i];
+                    if (out[i] != 0) {
+                        first = std::min(first, i);
+                        last = i;
+                    }
+                }
+                EXPECT_EQ(span.last, last) << "of " << count;
+                if (last >= 0) {
+                    EXPECT_EQ(span.first, first) << "of " << count;
                 }
             }
 }
