@@ -14,6 +14,14 @@
 #define VELMAR_ALWAYS_INLINE inline
 #endif
 
+// Eight pixels at a time with AVX2 when the CPU has it, chosen while running: the build itself
+// stays at the x86-64 baseline.
+#if VELMAR_PIXEL_ROWS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VELMAR_PIXEL_ROWS_AVX2 1
+#define VELMAR_AVX2 __attribute__((target("avx2")))
+#endif
+
 namespace engine::pixelRows {
 
 namespace {
@@ -74,18 +82,20 @@ VELMAR_ALWAYS_INLINE __m128i prepare4(__m128i s, __m128i modulation) {
     return _mm_packus_epi16(prepare2(low, modulation), prepare2(high, modulation));
 }
 
+// Widens `span` to the pixels from i that show in a group whose bytes that are not zero are the bits of `shows`.
+void addShowing(Span& span, int i, unsigned shows) {
+    if (shows == 0) return;
+    if (span.last < 0) span.first = i + std::countr_zero(shows) / 4;
+    span.last = i + (31 - std::countl_zero(shows)) / 4;
+}
+
+// Pixels from `i` on prepared four at a time, the tail through the buffer.
 template <bool swap>
-Span prepareAll(const std::uint32_t* src, int count, __m128i modulation, std::uint32_t* out) {
-    Span span{count, -1};
-    int i = 0;
+Span prepareFrom(int i, const std::uint32_t* src, int count, __m128i modulation, std::uint32_t* out, Span span) {
     for (; i + 4 <= count; i += 4) {
         const __m128i p = prepare4<swap>(load(src + i), modulation);
         store(out + i, p);
-        // A bit per byte that is not zero: the group's first and last pixels that show.
-        const unsigned shows = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128()))) ^ 0xffffu;
-        if (shows == 0) continue;
-        if (span.last < 0) span.first = i + std::countr_zero(shows) / 4;
-        span.last = i + (31 - std::countl_zero(shows)) / 4;
+        addShowing(span, i, static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128()))) ^ 0xffffu);
     }
     if (i < count) {
         tail(out + i, src + i, count - i, [modulation](__m128i, __m128i s) { return prepare4<swap>(s, modulation); });
@@ -110,6 +120,74 @@ __m128i blend4(__m128i d, __m128i s) {
     const __m128i alphaGreen = over255(_mm_mullo_epi16(_mm_srli_epi16(d, 8), keep));
     // The sums stay within a byte: the colours are multiplied by the alpha.
     return _mm_add_epi8(s, _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8)));
+}
+#endif
+
+#if VELMAR_PIXEL_ROWS_AVX2
+bool wideKernels = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+VELMAR_AVX2 __m256i load8(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+VELMAR_AVX2 void store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+VELMAR_AVX2 __m256i over255x8(__m256i v) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The four-pixel sums of prepare4 and blend4, on eight pixels (shuffles and unpacks stay within
+// each half, which keeps the pixels in order).
+template <bool swap>
+VELMAR_AVX2 __m256i prepareTwos(__m256i v, __m256i modulation) {
+    if constexpr (swap) {
+        v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    v = over255x8(_mm256_mullo_epi16(v, modulation));
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLanes = _mm256_set1_epi64x(static_cast<long long>(0x00ff000000000000ull));
+    const __m256i alphaMask = _mm256_set1_epi64x(static_cast<long long>(0xffff000000000000ull));
+    alpha = _mm256_or_si256(_mm256_andnot_si256(alphaMask, alpha), alphaLanes);
+    return over255x8(_mm256_mullo_epi16(v, alpha));
+}
+
+template <bool swap>
+VELMAR_AVX2 __m256i prepare8(__m256i s, __m256i modulation) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(prepareTwos<swap>(_mm256_unpacklo_epi8(s, zero), modulation),
+                               prepareTwos<swap>(_mm256_unpackhi_epi8(s, zero), modulation));
+}
+
+VELMAR_AVX2 __m256i blend8(__m256i d, __m256i s) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00ff);
+    const __m256i alpha = _mm256_srli_epi16(s, 8);
+    const __m256i keep = _mm256_xor_si256(
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1)), lowBytes);
+    const __m256i redBlue = over255x8(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), keep));
+    const __m256i alphaGreen = over255x8(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep));
+    return _mm256_add_epi8(s, _mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)));
+}
+
+// The whole groups of eight of a row; returns how many pixels that was.
+template <bool swap>
+VELMAR_AVX2 int prepare8s(const std::uint32_t* src, int count, SDL_Color m, std::uint32_t* out, Span& span) {
+    const __m256i modulation = _mm256_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = prepare8<swap>(load8(src + i), modulation);
+        store8(out + i, p);
+        addShowing(span, i, ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_setzero_si256()))));
+    }
+    return i;
+}
+
+VELMAR_AVX2 int blend8s(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, s)) continue;
+        store8(dst + i, blend8(load8(dst + i), s));
+    }
+    return i;
 }
 #endif
 
@@ -151,7 +229,13 @@ Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color 
     const bool abgr = in.r == 0 && in.g == 8 && in.b == 16 && in.a == 24;
     if (argb || abgr) {
         const __m128i modulation = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
-        return abgr ? prepareAll<true>(src, count, modulation, out) : prepareAll<false>(src, count, modulation, out);
+        Span span{count, -1};
+        int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+        if (wideKernels) i = abgr ? prepare8s<true>(src, count, m, out, span) : prepare8s<false>(src, count, m, out, span);
+#endif
+        return abgr ? prepareFrom<true>(i, src, count, modulation, out, span)
+                    : prepareFrom<false>(i, src, count, modulation, out, span);
     }
 #endif
     Span span{count, -1};
@@ -166,6 +250,9 @@ Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color 
 
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+    if (wideKernels) i = blend8s(dst, src, count);
+#endif
 #if VELMAR_PIXEL_ROWS_SSE2
     for (; i + 4 <= count; i += 4) {
         const __m128i s = load(src + i);
@@ -195,6 +282,17 @@ void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
     for (; i < count; ++i) {
         if (src[i] != 0) dst[i] = addedPixel(dst[i], src[i]);
     }
+#endif
+}
+
+bool useWideKernels(bool on) {
+#if VELMAR_PIXEL_ROWS_AVX2
+    __builtin_cpu_init();
+    wideKernels = on && __builtin_cpu_supports("avx2") != 0;
+    return wideKernels;
+#else
+    (void)on;
+    return false;
 #endif
 }
 

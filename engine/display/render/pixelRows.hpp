@@ -1,8 +1,8 @@
 #pragma once
 // Rows of pixels for the CPU blit: source pixels modulated and multiplied by their alpha ("prepared",
 // the sums of SDL's generic blitter), then blended over or added onto rows of an ARGB8888 surface.
-// Four pixels at a time with SSE2 where the compiler targets it, one at a time elsewhere; both give
-// the bytes of the one-pixel forms.
+// Four pixels at a time with SSE2 where the compiler targets it (eight with AVX2 where the CPU running
+// has it), one at a time elsewhere; all give the bytes of the one-pixel forms.
 
 #include <SDL.h>
 
@@ -33,5 +33,9 @@ Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color 
 // `count` prepared pixels of `src` over (or onto) as many of `dst`. A zero one leaves its target as it is.
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
 void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count);
+
+// Whether the eight-pixel kernels are used where the CPU has them (the default); returns whether they
+// now are. Tests and measurements switch them off to reach the four-pixel ones.
+bool useWideKernels(bool on);
 
 } // namespace engine::pixelRows

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -41,12 +42,19 @@ std::vector<std::uint32_t> preparedPixels(std::mt19937& random, int count) {
     return out;
 }
 
-TEST(PixelRows, PrepareGivesEachPixelsPreparedForm) {
+// Run with the eight-pixel kernels (where this CPU has them) and with the four-pixel ones.
+class PixelRows : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { pixelRows::useWideKernels(GetParam()); }
+    void TearDown() override { pixelRows::useWideKernels(true); }
+};
+
+TEST_P(PixelRows, PrepareGivesEachPixelsPreparedForm) {
     std::mt19937 random(7);
     const SDL_Color modulations[] = {{255, 255, 255, 255}, {90, 90, 110, 119}, {255, 160, 90, 180}, {0, 255, 1, 3}, {255, 255, 255, 0}};
     for (const Channels& in : {kArgb, kAbgr, kRgba, kXrgb})
         for (const SDL_Color m : modulations)
-            for (int count = 0; count <= 13; ++count) {
+            for (int count = 0; count <= 21; ++count) {
                 const std::vector<std::uint32_t> src = pixels(random, count);
                 std::vector<std::uint32_t> out(src.size(), 0xdeadbeefu);
                 const pixelRows::Span span = pixelRows::prepare(src.data(), count, in, m, out.data());
@@ -66,7 +74,7 @@ TEST(PixelRows, PrepareGivesEachPixelsPreparedForm) {
             }
 }
 
-TEST(PixelRows, PreparedPixelMultipliesByTheModulatedAlpha) {
+TEST(PixelRow, PreparedPixelMultipliesByTheModulatedAlpha) {
     // ABGR 0x80402010 (alpha 128, blue 64, green 32, red 16), tinted and faded.
     EXPECT_EQ(pixelRows::preparedPixel(0x80402010u, kAbgr, SDL_Color{255, 255, 255, 255}), 0x80081020u);
     EXPECT_EQ(pixelRows::preparedPixel(0x80402010u, kAbgr, SDL_Color{255, 128, 255, 128}), 0x40040410u);
@@ -74,7 +82,7 @@ TEST(PixelRows, PreparedPixelMultipliesByTheModulatedAlpha) {
     EXPECT_EQ(pixelRows::preparedPixel(0x01ffffffu, kAbgr, SDL_Color{255, 255, 255, 254}), 0u);
 }
 
-TEST(PixelRows, BlendAndAddGiveEachPixelsForm) {
+TEST_P(PixelRows, BlendAndAddGiveEachPixelsForm) {
     std::mt19937 random(11);
     for (int count = 0; count <= 21; ++count) {
         const std::vector<std::uint32_t> src = preparedPixels(random, count);
@@ -89,7 +97,10 @@ TEST(PixelRows, BlendAndAddGiveEachPixelsForm) {
     }
 }
 
-TEST(PixelRows, BlendRoundsDownAndKeepsTheTargetUnderClearPixels) {
+INSTANTIATE_TEST_SUITE_P(Kernels, PixelRows, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "wide" : "fourPixel"); });
+
+TEST(PixelRow, BlendRoundsDownAndKeepsTheTargetUnderClearPixels) {
     std::uint32_t row[5] = {0xff808080u, 0xff808080u, 0x00ffffffu, 0xff102030u, 0xff808080u};
     const std::uint32_t src[5] = {0x80402010u, 0u, 0u, 0xff000000u, 0x01010101u};
     pixelRows::blendOver(row, src, 5);
@@ -100,7 +111,7 @@ TEST(PixelRows, BlendRoundsDownAndKeepsTheTargetUnderClearPixels) {
     EXPECT_EQ(row[4], 0xff808080u); // 1 + 128 * 254 / 255 = 1 + 127
 }
 
-TEST(PixelRows, AddHoldsColoursAt255AndKeepsTheTargetsAlpha) {
+TEST(PixelRow, AddHoldsColoursAt255AndKeepsTheTargetsAlpha) {
     std::uint32_t row[4] = {0x80f01008u, 0x00000000u, 0xff7f7f7fu, 0x12345678u};
     const std::uint32_t src[4] = {0xff204060u, 0x80808080u, 0xff808080u, 0u};
     pixelRows::addOnto(row, src, 4);
