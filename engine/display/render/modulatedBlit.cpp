@@ -14,6 +14,12 @@ namespace {
 
 using pixelRows::Channels;
 
+// Grows a scratch buffer, never shrinks it: a buffer that grows again zeroes what it regains.
+template <typename T>
+void atLeast(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
 bool channelsOf(const SDL_Surface& s, Channels& out) {
     const SDL_PixelFormat* f = s.format;
     if (!f || f->BytesPerPixel != 4 || !s.pixels) return false;
@@ -28,7 +34,7 @@ bool channelsOf(const SDL_Surface& s, Channels& out) {
 void sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, int first, int last,
              std::vector<int>& sources, std::vector<int>& starts, std::vector<int>* index) {
     const std::uint32_t step = (static_cast<std::uint32_t>(sourceSize) << 16) / static_cast<std::uint32_t>(targetSize);
-    if (index) index->resize(static_cast<std::size_t>(last - first));
+    if (index) atLeast(*index, static_cast<std::size_t>(last - first));
     sources.clear();
     starts.clear();
     for (int t = first; t < last; ++t) {
@@ -59,9 +65,9 @@ bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modul
     const std::vector<int>& cs = scratch.columns;
     const std::size_t columns = cs.size(), rows = scratch.rows.size();
     const bool contiguous = cs.back() - cs.front() + 1 == static_cast<int>(columns); // every column sampled
-    scratch.pixels.resize(columns * rows);
-    scratch.spans.resize(rows);
-    scratch.gathered.resize(columns);
+    atLeast(scratch.pixels, columns * rows);
+    atLeast(scratch.spans, rows);
+    atLeast(scratch.gathered, columns);
     bool any = false;
     for (std::size_t j = 0; j < rows; ++j) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from.pixels) +
@@ -81,12 +87,17 @@ bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modul
 // Spreads the span of one prepared row over the target pixels that sample it, into scratch.line;
 // returns the first of those pixels (counted from the copy's first drawn column) and how many.
 std::pair<int, int> spreadRow(const std::uint32_t* row, Span span, Scratch& scratch) {
-    const int from = scratch.columnStarts[static_cast<std::size_t>(span.first)];
-    const int count = scratch.columnStarts[static_cast<std::size_t>(span.last) + 1] - from;
-    if (scratch.line.size() < static_cast<std::size_t>(count)) scratch.line.resize(static_cast<std::size_t>(count));
-    const int* index = scratch.columnIndex.data() + from;
+    const int* starts = scratch.columnStarts.data() + span.first;
+    const int sampledCount = span.last - span.first + 1;
+    const int from = starts[0], count = starts[sampledCount] - from;
+    atLeast(scratch.line, static_cast<std::size_t>(count) + 3);
     std::uint32_t* out = scratch.line.data();
-    for (int k = 0; k < count; ++k) out[k] = row[index[k]];
+    if (count > sampledCount) { // scaled up: runs of each pixel
+        pixelRows::spread(row + span.first, starts, sampledCount, out);
+    } else {
+        const int* index = scratch.columnIndex.data() + from;
+        for (int k = 0; k < count; ++k) out[k] = row[index[k]];
+    }
     return {from, count};
 }
 

@@ -248,6 +248,22 @@ Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color 
     return span;
 }
 
+void spread(const std::uint32_t* pixels, const int* starts, int count, std::uint32_t* out) {
+    out -= starts[0];
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t* at = out + starts[i];
+        const int n = starts[i + 1] - starts[i];
+#if VELMAR_PIXEL_ROWS_SSE2
+        // Four at a time: the next pixel's copies overwrite what runs past this one's.
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixels[i]));
+        store(at, v);
+        for (int k = 4; k < n; k += 4) store(at + k, v);
+#else
+        std::fill_n(at, n, pixels[i]);
+#endif
+    }
+}
+
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
 #if VELMAR_PIXEL_ROWS_AVX2

@@ -30,6 +30,9 @@ struct Span {
 
 // `count` source pixels prepared into `out`; returns the span of those that show.
 Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out);
+// Pixel i of `pixels`, for i below `count`, written starts[i + 1] - starts[i] times from
+// out[starts[i] - starts[0]]: a row scaled up. `out` needs room for three pixels more.
+void spread(const std::uint32_t* pixels, const int* starts, int count, std::uint32_t* out);
 // `count` prepared pixels of `src` over (or onto) as many of `dst`. A zero one leaves its target as it is.
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
 void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count);

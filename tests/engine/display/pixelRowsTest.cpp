@@ -97,6 +97,25 @@ TEST_P(PixelRows, BlendAndAddGiveEachPixelsForm) {
     }
 }
 
+TEST(PixelRow, SpreadWritesEachPixelOverItsRunAndNoFurther) {
+    const std::uint32_t pixels[] = {1, 2, 3, 4, 5};
+    struct Runs {
+        std::vector<int> starts;
+        std::vector<std::uint32_t> expected;
+    };
+    const Runs cases[] = {{{7, 8, 9, 10, 11, 12}, {1, 2, 3, 4, 5}},                                     // one each
+                          {{0, 3, 7, 10, 14, 17}, {1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5}}, // 3.4 times
+                          {{2, 11, 12}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},                               // longer than four
+                          {{0, 1}, {1}}};
+    for (const Runs& c : cases) {
+        const int count = static_cast<int>(c.starts.size()) - 1;
+        std::vector<std::uint32_t> out(c.expected.size() + 3, 0);
+        pixelRows::spread(pixels, c.starts.data(), count, out.data());
+        out.resize(c.expected.size());
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, PixelRows, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "wide" : "fourPixel"); });
 
