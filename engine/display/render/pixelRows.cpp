@@ -92,8 +92,14 @@ void addShowing(Span& span, int i, unsigned shows) {
 // Pixels from `i` on prepared four at a time, the tail through the buffer.
 template <bool swap>
 Span prepareFrom(int i, const std::uint32_t* src, int count, __m128i modulation, std::uint32_t* out, Span span) {
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= count; i += 4) {
-        const __m128i p = prepare4<swap>(load(src + i), modulation);
+        const __m128i s = load(src + i);
+        if (allZero(_mm_and_si128(s, alphas))) { // all clear: so are their prepared forms
+            store(out + i, _mm_setzero_si128());
+            continue;
+        }
+        const __m128i p = prepare4<swap>(s, modulation);
         store(out + i, p);
         addShowing(span, i, static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128()))) ^ 0xffffu);
     }
@@ -172,8 +178,14 @@ template <bool swap>
 VELMAR_AVX2 int prepare8s(const std::uint32_t* src, int count, SDL_Color m, std::uint32_t* out, Span& span) {
     const __m256i modulation = _mm256_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     int i = 0;
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 8 <= count; i += 8) {
-        const __m256i p = prepare8<swap>(load8(src + i), modulation);
+        const __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, alphas)) { // all clear: so are their prepared forms
+            store8(out + i, _mm256_setzero_si256());
+            continue;
+        }
+        const __m256i p = prepare8<swap>(s, modulation);
         store8(out + i, p);
         addShowing(span, i, ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_setzero_si256()))));
     }

@@ -21,14 +21,18 @@ constexpr Channels kAbgr{0, 8, 16, 24};
 constexpr Channels kRgba{24, 16, 8, 0};  // a layout read one pixel at a time
 constexpr Channels kXrgb{16, 8, 0, -1}; // no alpha: the modulation's alpha stands for it
 
-// Random pixels with many fully clear and fully opaque ones among them, as soft pictures have.
+// Random pixels with many clear (some with colour) and opaque ones among them, and clear stretches
+// as long as a row, as soft and turned pictures have.
 std::vector<std::uint32_t> pixels(std::mt19937& random, int count) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
-    for (auto& p : out) {
+    const int clearTo = static_cast<int>(random() % 3) == 0 ? static_cast<int>(random() % (count + 1)) : 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t& p = out[static_cast<std::size_t>(i)];
         p = static_cast<std::uint32_t>(random());
-        switch (random() % 4) {
-        case 0: p = 0; break;
-        case 1: p |= 0xff000000u; break;
+        switch (i < clearTo ? 0 : random() % 5) {
+        case 0: p &= 0x00ffffffu; break;
+        case 1: p = 0; break;
+        case 2: p |= 0xff000000u; break;
         default: break;
         }
     }
@@ -54,7 +58,7 @@ TEST_P(PixelRows, PrepareGivesEachPixelsPreparedForm) {
     const SDL_Color modulations[] = {{255, 255, 255, 255}, {90, 90, 110, 119}, {255, 160, 90, 180}, {0, 255, 1, 3}, {255, 255, 255, 0}};
     for (const Channels& in : {kArgb, kAbgr, kRgba, kXrgb})
         for (const SDL_Color m : modulations)
-            for (int count = 0; count <= 21; ++count) {
+            for (int count = 0; count <= 40; ++count) {
                 const std::vector<std::uint32_t> src = pixels(random, count);
                 std::vector<std::uint32_t> out(src.size(), 0xdeadbeefu);
                 const pixelRows::Span span = pixelRows::prepare(src.data(), count, in, m, out.data());
