@@ -266,11 +266,10 @@ SDL_Surface* DrawContext::directSurface() {
     return surface_;
 }
 
-// Unmodulated copies go through SDL blitters of their own whose sums differ by a level; those stay
-// with SDL so that every picture keeps its bytes.
-bool DrawContext::direct(const TextureCopy& copy) const {
-    const SDL_Color c = copy.color;
-    return direct_ && (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255);
+// Copies SDL blends with blitters of its own, whose sums differ by a level, stay with SDL so that
+// every picture keeps its bytes.
+bool DrawContext::direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Color color, bool additive) const {
+    return direct_ && blitsAsSdl(source, target, color, additive, *direct_);
 }
 
 void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive) {
@@ -286,7 +285,8 @@ void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> 
     for (const TextureCopy& copy : copies) {
         if (copy.color.a == 0 || copy.target.w <= 0.0f || copy.target.h <= 0.0f) continue;
         const bool upright = copy.angle == 0.0f;
-        if (upright && direct(copy) && pixels && blitModulated(*pixels, copy.source, copy.target, copy.color, additive, *direct_)) {
+        if (upright && direct(copy.source, copy.target, copy.color, additive) && pixels &&
+            blitModulated(*pixels, copy.source, copy.target, copy.color, additive, *direct_)) {
             continue;
         }
         if (copy.color.r != current.r || copy.color.g != current.g || copy.color.b != current.b) {
@@ -311,7 +311,7 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     if (std::fabs(kx - ky) > 0.01f * kx) return false; // turning and scaling unevenly do not swap
     const int step = TurnedPictures::stepOf(copy.angle);
     if (step == 0) {
-        if (direct(copy) && bitmap.surface() &&
+        if (direct(copy.source, copy.target, copy.color, additive) && bitmap.surface() &&
             blitModulated(*bitmap.surface(), copy.source, copy.target, copy.color, additive, *direct_)) {
             return true;
         }
@@ -328,8 +328,9 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const float cy = copy.target.y + copy.centre.y + dx * sn + dy * cs;
     const float w = static_cast<float>(turned.width) * kx, h = static_cast<float>(turned.height) * kx;
     const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
-    if (direct(copy) && turned.surface &&
-        blitModulated(*turned.surface, {0, 0, turned.width, turned.height}, target, copy.color, additive, *direct_)) {
+    const SDL_Rect whole{0, 0, turned.width, turned.height};
+    if (direct(whole, target, copy.color, additive) && turned.surface &&
+        blitModulated(*turned.surface, whole, target, copy.color, additive, *direct_)) {
         return true;
     }
     SDL_SetTextureBlendMode(turned.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);

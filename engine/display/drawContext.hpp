@@ -63,7 +63,7 @@ public:
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
     // The surface a software renderer draws into: while it is the target (no texture target, no
-    // viewport or clip), modulated copies are blitted straight onto it (blitModulated).
+    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated).
     void setSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
 
     const Affine& contentToOutput() const { return toOutput_; }
@@ -79,8 +79,8 @@ private:
     bool drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const TextureCopy& copy, bool additive);
     // The software surface when copies may be blitted onto it now; nullptr otherwise.
     SDL_Surface* directSurface();
-    // True when this copy is blitted straight onto the surface.
-    bool direct(const TextureCopy& copy) const;
+    // True when a copy of `source` into `target` is blitted straight onto the surface.
+    bool direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Color color, bool additive) const;
 
     struct Scratch; // off-screen buffers for one nesting level of masks
     SDL_Renderer* renderer_;

@@ -1,17 +1,24 @@
 #include "engine/display/render/modulatedBlit.hpp"
 
+#include "engine/display/render/pixelRows.hpp"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-struct Channels {
-    int r, g, b, a;
-};
+using pixelRows::Channels;
+
+// Grows a scratch buffer, never shrinks it: a buffer that grows again zeroes what it regains.
+template <typename T>
+void atLeast(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+}
 
 bool channelsOf(const SDL_Surface& s, Channels& out) {
     const SDL_PixelFormat* f = s.format;
@@ -20,70 +27,79 @@ bool channelsOf(const SDL_Surface& s, Channels& out) {
     return true;
 }
 
-std::uint32_t pixelAt(const SDL_Surface& s, int x, int y) {
-    std::uint32_t p = 0;
-    std::memcpy(&p, static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch + x * 4, 4);
-    return p;
-}
-
-// One source pixel modulated and, for blending, multiplied by its alpha, as SDL's blitter prepares
-// it; packed alpha << 24 | red << 16 | green << 8 | blue.
-std::uint32_t prepared(std::uint32_t s, const Channels& in, SDL_Color m) {
-    std::uint32_t sa = in.a >= 0 ? (s >> in.a) & 0xff : 255;
-    sa = sa * m.a / 255;
-    if (sa == 0) return 0;
-    std::uint32_t sr = (s >> in.r) & 0xff, sg = (s >> in.g) & 0xff, sb = (s >> in.b) & 0xff;
-    sr = sr * m.r / 255;
-    sg = sg * m.g / 255;
-    sb = sb * m.b / 255;
-    if (sa < 255) {
-        sr = sr * sa / 255;
-        sg = sg * sa / 255;
-        sb = sb * sa / 255;
-    }
-    return sa << 24 | sr << 16 | sg << 8 | sb;
-}
-
-// The source column (or row) each target pixel from `first` to `last` samples, in 16.16 steps from
-// half a step in as SDL's scaled blitter samples, numbered by distinct source pixel; returns how many.
-int sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, int first, int last,
-            std::vector<int>& index, std::vector<int>& sources) {
+// The source columns (or rows) the target pixels from `first` to `last` sample, in 16.16 steps from
+// half a step in as SDL's scaled blitter samples. `sources` gets each distinct source pixel once, in
+// order; `starts` the offset from `first` of the first target pixel sampling each, then the count;
+// `index`, when given, the distinct pixel each target pixel samples.
+void sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, int first, int last,
+             std::vector<int>& sources, std::vector<int>& starts, std::vector<int>* index) {
     const std::uint32_t step = (static_cast<std::uint32_t>(sourceSize) << 16) / static_cast<std::uint32_t>(targetSize);
-    index.resize(static_cast<std::size_t>(last - first));
+    if (index) atLeast(*index, static_cast<std::size_t>(last - first));
     sources.clear();
+    starts.clear();
     for (int t = first; t < last; ++t) {
         const std::uint32_t pos = step / 2 + step * static_cast<std::uint32_t>(t - targetStart);
         const int s = sourceStart + static_cast<int>(pos >> 16);
-        if (sources.empty() || sources.back() != s) sources.push_back(s);
-        index[static_cast<std::size_t>(t - first)] = static_cast<int>(sources.size()) - 1;
+        if (sources.empty() || sources.back() != s) {
+            sources.push_back(s);
+            starts.push_back(t - first);
+        }
+        if (index) (*index)[static_cast<std::size_t>(t - first)] = static_cast<int>(sources.size()) - 1;
     }
-    return static_cast<int>(sources.size());
+    starts.push_back(last - first);
 }
 
-// floor(v / 255) in each 16-bit lane, exact for v up to 255 * 255.
-std::uint32_t lanesOver255(std::uint32_t v) { return ((v + 0x00010001u + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; }
-
-// A prepared pixel over an ARGB8888 one: d = s + (255 - sa) * d / 255 per channel, alpha included;
-// the sums stay within a byte because the colours are multiplied by the alpha.
-std::uint32_t blended(std::uint32_t d, std::uint32_t s) {
-    const std::uint32_t keep = 255 - (s >> 24);
-    const std::uint32_t redBlue = lanesOver255((d & 0x00ff00ffu) * keep);
-    const std::uint32_t alphaGreen = lanesOver255(((d >> 8) & 0x00ff00ffu) * keep);
-    return s + redBlue + (alphaGreen << 8);
-}
-
-// A prepared pixel added onto an ARGB8888 one, each colour held at 255, the alpha kept.
-std::uint32_t added(std::uint32_t d, std::uint32_t s) {
-    const std::uint32_t r = std::min<std::uint32_t>(((d >> 16) & 0xff) + ((s >> 16) & 0xff), 255);
-    const std::uint32_t g = std::min<std::uint32_t>(((d >> 8) & 0xff) + ((s >> 8) & 0xff), 255);
-    const std::uint32_t b = std::min<std::uint32_t>((d & 0xff) + (s & 0xff), 255);
-    return (d & 0xff000000u) | r << 16 | g << 8 | b;
-}
+using pixelRows::Span;
 
 struct Scratch {
-    std::vector<int> columnIndex, columns, rowIndex, rows;
-    std::vector<std::uint32_t> pixels;
+    std::vector<int> columns, columnStarts, columnIndex, rows, rowStarts, rowIndex;
+    std::vector<std::uint32_t> gathered; // the sampled pixels of one source row, when some are skipped
+    std::vector<std::uint32_t> pixels; // the prepared pixels, one per sampled column and row
+    std::vector<Span> spans;           // per sampled row
+    std::vector<std::uint32_t> line;   // one sampled row spread over its target pixels
 };
+
+// Prepares every sampled source pixel once (a particle scaled up is sampled many times over) and
+// finds each row's span; false when nothing shows.
+bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modulation, Scratch& scratch) {
+    const std::vector<int>& cs = scratch.columns;
+    const std::size_t columns = cs.size(), rows = scratch.rows.size();
+    const bool contiguous = cs.back() - cs.front() + 1 == static_cast<int>(columns); // every column sampled
+    atLeast(scratch.pixels, columns * rows);
+    atLeast(scratch.spans, rows);
+    atLeast(scratch.gathered, columns);
+    bool any = false;
+    for (std::size_t j = 0; j < rows; ++j) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from.pixels) +
+                                                                   static_cast<std::ptrdiff_t>(scratch.rows[j]) * from.pitch);
+        const std::uint32_t* sources = line + cs.front();
+        if (!contiguous) {
+            for (std::size_t i = 0; i < columns; ++i) scratch.gathered[i] = line[cs[i]];
+            sources = scratch.gathered.data();
+        }
+        std::uint32_t* row = scratch.pixels.data() + j * columns;
+        scratch.spans[j] = pixelRows::prepare(sources, static_cast<int>(columns), in, modulation, row);
+        any = any || scratch.spans[j].last >= 0;
+    }
+    return any;
+}
+
+// Spreads the span of one prepared row over the target pixels that sample it, into scratch.line;
+// returns the first of those pixels (counted from the copy's first drawn column) and how many.
+std::pair<int, int> spreadRow(const std::uint32_t* row, Span span, Scratch& scratch) {
+    const int* starts = scratch.columnStarts.data() + span.first;
+    const int sampledCount = span.last - span.first + 1;
+    const int from = starts[0], count = starts[sampledCount] - from;
+    atLeast(scratch.line, static_cast<std::size_t>(count) + 3);
+    std::uint32_t* out = scratch.line.data();
+    if (count > sampledCount) { // scaled up: runs of each pixel
+        pixelRows::spread(row + span.first, starts, sampledCount, out);
+    } else {
+        const int* index = scratch.columnIndex.data() + from;
+        for (int k = 0; k < count; ++k) out[k] = row[index[k]];
+    }
+    return {from, count};
+}
 
 } // namespace
 
@@ -99,58 +115,45 @@ bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FR
     const int dx = static_cast<int>(target.x), dy = static_cast<int>(target.y);
     const int dw = static_cast<int>(target.w), dh = static_cast<int>(target.h);
     if (dw <= 0 || dh <= 0 || modulation.a == 0) return true;
-    int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
-    int x1 = std::min(dx + dw, to.w), y1 = std::min(dy + dh, to.h);
+    const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+    const int x1 = std::min(dx + dw, to.w), y1 = std::min(dy + dh, to.h);
     if (x0 >= x1 || y0 >= y1) return true;
 
-    // Each sampled source pixel prepared once: a particle scaled up is sampled many times over.
     thread_local Scratch scratch;
-    const int columns = sampled(src.x, src.w, dx, dw, x0, x1, scratch.columnIndex, scratch.columns);
-    const int rows = sampled(src.y, src.h, dy, dh, y0, y1, scratch.rowIndex, scratch.rows);
-    scratch.pixels.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    int left = columns, right = -1, top = rows, bottom = -1; // the sampled pixels that change anything
-    for (int j = 0; j < rows; ++j) {
-        std::uint32_t* row = scratch.pixels.data() + static_cast<std::ptrdiff_t>(j) * columns;
-        for (int i = 0; i < columns; ++i) {
-            row[i] = prepared(pixelAt(from, scratch.columns[static_cast<std::size_t>(i)],
-                                      scratch.rows[static_cast<std::size_t>(j)]),
-                              in, modulation);
-            if (row[i] == 0) continue;
-            left = std::min(left, i);
-            right = std::max(right, i);
-            top = std::min(top, j);
-            bottom = std::max(bottom, j);
-        }
-    }
-    if (right < 0) return true; // nothing shows
-    // Narrowed to the target pixels that sample those (the indices grow with the target pixel).
-    const auto& ci = scratch.columnIndex;
-    const auto& ri = scratch.rowIndex;
-    const int firstX = x0, firstY = y0;
-    x0 = firstX + static_cast<int>(std::lower_bound(ci.begin(), ci.end(), left) - ci.begin());
-    x1 = firstX + static_cast<int>(std::upper_bound(ci.begin(), ci.end(), right) - ci.begin());
-    y0 = firstY + static_cast<int>(std::lower_bound(ri.begin(), ri.end(), top) - ri.begin());
-    y1 = firstY + static_cast<int>(std::upper_bound(ri.begin(), ri.end(), bottom) - ri.begin());
+    sampled(src.x, src.w, dx, dw, x0, x1, scratch.columns, scratch.columnStarts, &scratch.columnIndex);
+    sampled(src.y, src.h, dy, dh, y0, y1, scratch.rows, scratch.rowStarts, &scratch.rowIndex);
+    if (!prepareSampled(from, in, modulation, scratch)) return true; // nothing shows
 
+    const std::size_t columns = scratch.columns.size();
     auto* outPixels = static_cast<std::uint8_t*>(to.pixels);
+    int spreadFor = -1, offset = 0, count = 0; // the sampled row in scratch.line and where it goes
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* srcRow =
-            scratch.pixels.data() + static_cast<std::ptrdiff_t>(ri[static_cast<std::size_t>(y - firstY)]) * columns;
-        auto* dstRow = reinterpret_cast<std::uint32_t*>(outPixels + static_cast<std::ptrdiff_t>(y) * to.pitch);
-        const int* column = ci.data() + (x0 - firstX);
+        const int j = scratch.rowIndex[static_cast<std::size_t>(y - y0)];
+        const Span span = scratch.spans[static_cast<std::size_t>(j)];
+        if (span.last < 0) continue;
+        if (j != spreadFor) { // the rows of a copy scaled up repeat: each sampled row is spread once
+            std::tie(offset, count) = spreadRow(scratch.pixels.data() + static_cast<std::size_t>(j) * columns, span, scratch);
+            spreadFor = j;
+        }
+        auto* dstRow = reinterpret_cast<std::uint32_t*>(outPixels + static_cast<std::ptrdiff_t>(y) * to.pitch) + x0 + offset;
         if (additive) {
-            for (int x = x0; x < x1; ++x, ++column) {
-                const std::uint32_t s = srcRow[*column];
-                if (s != 0) dstRow[x] = added(dstRow[x], s);
-            }
+            pixelRows::addOnto(dstRow, scratch.line.data(), count);
         } else {
-            for (int x = x0; x < x1; ++x, ++column) {
-                const std::uint32_t s = srcRow[*column];
-                if (s != 0) dstRow[x] = blended(dstRow[x], s);
-            }
+            pixelRows::blendOver(dstRow, scratch.line.data(), count);
         }
     }
     return true;
+}
+
+bool blitsAsSdl(const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation, bool additive,
+                const SDL_Surface& to) {
+    const SDL_Color m = modulation;
+    if (additive || m.r != 255 || m.g != 255 || m.b != 255 || m.a != 255) return true;
+    // The rectangle as SDL's software renderer truncates it.
+    const int x = static_cast<int>(target.x), y = static_cast<int>(target.y);
+    const int w = static_cast<int>(target.w), h = static_cast<int>(target.h);
+    const bool scaled = w != source.w || h != source.h;
+    return scaled && x >= 0 && y >= 0 && x + w <= to.w && y + h <= to.h;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A nearest-pixel scaled copy of a 32-bit picture onto a 32-bit surface, colour- and alpha-modulated,
-// blended over or added, with the sums of SDL's generic software blitter. Pixels whose modulated
+// blended over or added, with the sums of SDL's generic software blitter (four pixels at a time,
+// pixelRows). Pixels whose modulated
 // alpha is zero are skipped, which SDL's blitter works through in full: the soft, large and faint
 // particle pictures are mostly such pixels.
 
@@ -13,5 +14,11 @@ namespace engine {
 // bits per pixel and `to` is ARGB8888 (the software frame), or when `source` lies outside `from`.
 bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
                    bool additive, SDL_Surface& to);
+
+// True when blitModulated gives the bytes SDL's software renderer gives for the same copy onto `to`:
+// a modulated or added copy always; a plain blended one only when it is scaled and lies wholly on the
+// surface, for SDL blends the others with blitters of its own whose sums differ by a level.
+bool blitsAsSdl(const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation, bool additive,
+                const SDL_Surface& to);
 
 } // namespace engine

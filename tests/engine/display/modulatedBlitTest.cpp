@@ -1,5 +1,5 @@
-// Modulated copies blitted straight onto the software surface against SDL's own copies of the same:
-// scaled up and down, tinted, faint, added, cut at the surface's edges.
+// Copies blitted straight onto the software surface against SDL's own copies of the same: scaled up
+// and down, tinted, faint, added, cut at the surface's edges, unmodulated.
 
 #include "engine/display/drawContext.hpp"
 #include "engine/display/render/softwareRenderer.hpp"
@@ -98,7 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"additive", {{0, 0, 20, 16}, {12, 20, 33, 30}, {}, 0.0f, {255, 160, 90, 180}}, true},
                       Case{"cutAtTheEdges", {{0, 0, 20, 16}, {-13.7f, 60.2f, 41, 33}, {}, 0.0f, {255, 255, 255, 200}}, false},
                       Case{"cutAndAdded", {{0, 0, 20, 16}, {71.2f, -9.9f, 30, 25}, {}, 0.0f, {120, 255, 255, 255}}, true},
-                      Case{"unmodulatedStaysWithSdl", {{0, 0, 20, 16}, {10, 10, 27, 22}, {}, 0.0f, {255, 255, 255, 255}}, false}),
+                      Case{"tintedUnscaled", {{0, 0, 20, 16}, {31, 3, 20, 16}, {}, 0.0f, {200, 100, 255, 255}}, false},
+                      Case{"fadedUnscaled", {{3, 2, 17, 13}, {1.9f, 40.5f, 17, 13}, {}, 0.0f, {255, 255, 255, 77}}, false},
+                      Case{"squeezedOneWay", {{0, 0, 20, 16}, {4, 12, 9, 70}, {}, 0.0f, {255, 90, 255, 230}}, false},
+                      Case{"wideAndAdded", {{1, 3, 18, 5}, {0, 44, 80, 11}, {}, 0.0f, {255, 255, 255, 99}}, true},
+                      Case{"unmodulatedScaledUp", {{0, 0, 20, 16}, {10, 10, 27, 22}, {}, 0.0f, {255, 255, 255, 255}}, false},
+                      Case{"unmodulatedScaledDown", {{2, 0, 18, 16}, {60.7f, 2.2f, 9.9f, 8}, {}, 0.0f, {255, 255, 255, 255}}, false},
+                      Case{"unmodulatedAdded", {{0, 0, 20, 16}, {3, 9, 50, 33.5f}, {}, 0.0f, {255, 255, 255, 255}}, true},
+                      Case{"unmodulatedAddedUnscaled", {{0, 0, 20, 16}, {22, 27, 20, 16}, {}, 0.0f, {255, 255, 255, 255}}, true},
+                      Case{"unmodulatedAddedAndCut", {{0, 0, 20, 16}, {-7, 70, 30, 25}, {}, 0.0f, {255, 255, 255, 255}}, true},
+                      Case{"unmodulatedUnscaledStaysWithSdl", {{0, 0, 20, 16}, {10.6f, 10, 20, 16.9f}, {}, 0.0f, {255, 255, 255, 255}}, false},
+                      Case{"unmodulatedCutStaysWithSdl", {{0, 0, 20, 16}, {66, -5, 27, 22}, {}, 0.0f, {255, 255, 255, 255}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

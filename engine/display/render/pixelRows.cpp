@@ -1,0 +1,327 @@
+#include "engine/display/render/pixelRows.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VELMAR_PIXEL_ROWS_SSE2 1
+#endif
+
+#if defined(__GNUC__)
+#define VELMAR_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define VELMAR_ALWAYS_INLINE inline
+#endif
+
+// Eight pixels at a time with AVX2 when the CPU has it, chosen while running: the build itself
+// stays at the x86-64 baseline.
+#if VELMAR_PIXEL_ROWS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VELMAR_PIXEL_ROWS_AVX2 1
+#define VELMAR_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace engine::pixelRows {
+
+namespace {
+
+// floor(v / 255) in each 16-bit lane, exact for v up to 255 * 255.
+std::uint32_t lanesOver255(std::uint32_t v) { return ((v + 0x00010001u + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; }
+
+#if VELMAR_PIXEL_ROWS_SSE2
+// The same division in eight 16-bit lanes: v * 0x8081 >> 23 equals floor(v / 255) for v <= 255 * 255.
+__m128i over255(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+__m128i load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+bool allZero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
+
+// The last count % 4 pixels of a row, through a four-pixel buffer so that nothing past the row is read.
+template <typename Four>
+void tail(std::uint32_t* out, const std::uint32_t* in, int n, Four four) {
+    // Spelt out: a loop here is turned into calls to memcpy.
+    std::uint32_t from[4] = {}, to[4] = {};
+    switch (n) {
+    case 3: from[2] = in[2]; to[2] = out[2]; [[fallthrough]];
+    case 2: from[1] = in[1]; to[1] = out[1]; [[fallthrough]];
+    default: from[0] = in[0]; to[0] = out[0];
+    }
+    store(to, four(load(to), load(from)));
+    switch (n) {
+    case 3: out[2] = to[2]; [[fallthrough]];
+    case 2: out[1] = to[1]; [[fallthrough]];
+    default: out[0] = to[0];
+    }
+}
+
+// Two pixels in 16-bit lanes (blue, green, red, alpha each) modulated, then the colours multiplied
+// by the modulated alpha. An alpha of 255 multiplies exactly and one of 0 gives 0, so no branches.
+__m128i prepare2(__m128i v, __m128i modulation) {
+    v = over255(_mm_mullo_epi16(v, modulation));
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    alpha = _mm_or_si128(_mm_andnot_si128(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), alpha), alphaLanes);
+    return over255(_mm_mullo_epi16(v, alpha));
+}
+
+// Red and blue swapped in each pixel's 16-bit lanes.
+__m128i swapRedBlue(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Four source pixels of ARGB8888 (or, swapped, ABGR8888) prepared.
+template <bool swap>
+VELMAR_ALWAYS_INLINE __m128i prepare4(__m128i s, __m128i modulation) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
+    if constexpr (swap) {
+        low = swapRedBlue(low);
+        high = swapRedBlue(high);
+    }
+    return _mm_packus_epi16(prepare2(low, modulation), prepare2(high, modulation));
+}
+
+// Widens `span` to the pixels from i that show in a group whose bytes that are not zero are the bits of `shows`.
+void addShowing(Span& span, int i, unsigned shows) {
+    if (shows == 0) return;
+    if (span.last < 0) span.first = i + std::countr_zero(shows) / 4;
+    span.last = i + (31 - std::countl_zero(shows)) / 4;
+}
+
+// Pixels from `i` on prepared four at a time, the tail through the buffer.
+template <bool swap>
+Span prepareFrom(int i, const std::uint32_t* src, int count, __m128i modulation, std::uint32_t* out, Span span) {
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(src + i);
+        if (allZero(_mm_and_si128(s, alphas))) { // all clear: so are their prepared forms
+            store(out + i, _mm_setzero_si128());
+            continue;
+        }
+        const __m128i p = prepare4<swap>(s, modulation);
+        store(out + i, p);
+        addShowing(span, i, static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128()))) ^ 0xffffu);
+    }
+    if (i < count) {
+        tail(out + i, src + i, count - i, [modulation](__m128i, __m128i s) { return prepare4<swap>(s, modulation); });
+        for (; i < count; ++i) {
+            if (out[i] == 0) continue;
+            span.first = std::min(span.first, i);
+            span.last = i;
+        }
+    }
+    return span;
+}
+
+// Four prepared pixels over four target pixels. Red and blue sit in one pair of 16-bit lanes, alpha
+// and green (shifted down a byte) in the other, so each pair is multiplied without unpacking.
+__m128i blend4(__m128i d, __m128i s) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00ff);
+    // 255 - sa in both 16-bit lanes of each pixel.
+    const __m128i alpha = _mm_srli_epi16(s, 8); // green and alpha
+    const __m128i keep = _mm_xor_si128(
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1)), lowBytes);
+    const __m128i redBlue = over255(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep));
+    const __m128i alphaGreen = over255(_mm_mullo_epi16(_mm_srli_epi16(d, 8), keep));
+    // The sums stay within a byte: the colours are multiplied by the alpha.
+    return _mm_add_epi8(s, _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8)));
+}
+#endif
+
+#if VELMAR_PIXEL_ROWS_AVX2
+bool wideKernels = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+VELMAR_AVX2 __m256i load8(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+VELMAR_AVX2 void store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+VELMAR_AVX2 __m256i over255x8(__m256i v) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The four-pixel sums of prepare4 and blend4, on eight pixels (shuffles and unpacks stay within
+// each half, which keeps the pixels in order).
+template <bool swap>
+VELMAR_AVX2 __m256i prepareTwos(__m256i v, __m256i modulation) {
+    if constexpr (swap) {
+        v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    v = over255x8(_mm256_mullo_epi16(v, modulation));
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLanes = _mm256_set1_epi64x(static_cast<long long>(0x00ff000000000000ull));
+    const __m256i alphaMask = _mm256_set1_epi64x(static_cast<long long>(0xffff000000000000ull));
+    alpha = _mm256_or_si256(_mm256_andnot_si256(alphaMask, alpha), alphaLanes);
+    return over255x8(_mm256_mullo_epi16(v, alpha));
+}
+
+template <bool swap>
+VELMAR_AVX2 __m256i prepare8(__m256i s, __m256i modulation) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(prepareTwos<swap>(_mm256_unpacklo_epi8(s, zero), modulation),
+                               prepareTwos<swap>(_mm256_unpackhi_epi8(s, zero), modulation));
+}
+
+VELMAR_AVX2 __m256i blend8(__m256i d, __m256i s) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00ff);
+    const __m256i alpha = _mm256_srli_epi16(s, 8);
+    const __m256i keep = _mm256_xor_si256(
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1)), lowBytes);
+    const __m256i redBlue = over255x8(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), keep));
+    const __m256i alphaGreen = over255x8(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep));
+    return _mm256_add_epi8(s, _mm256_or_si256(redBlue, _mm256_slli_epi16(alphaGreen, 8)));
+}
+
+// The whole groups of eight of a row; returns how many pixels that was.
+template <bool swap>
+VELMAR_AVX2 int prepare8s(const std::uint32_t* src, int count, SDL_Color m, std::uint32_t* out, Span& span) {
+    const __m256i modulation = _mm256_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    int i = 0;
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, alphas)) { // all clear: so are their prepared forms
+            store8(out + i, _mm256_setzero_si256());
+            continue;
+        }
+        const __m256i p = prepare8<swap>(s, modulation);
+        store8(out + i, p);
+        addShowing(span, i, ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_setzero_si256()))));
+    }
+    return i;
+}
+
+VELMAR_AVX2 int blend8s(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, s)) continue;
+        store8(dst + i, blend8(load8(dst + i), s));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+std::uint32_t preparedPixel(std::uint32_t s, const Channels& in, SDL_Color m) {
+    std::uint32_t sa = in.a >= 0 ? (s >> in.a) & 0xff : 255;
+    sa = sa * m.a / 255;
+    if (sa == 0) return 0;
+    std::uint32_t sr = (s >> in.r) & 0xff, sg = (s >> in.g) & 0xff, sb = (s >> in.b) & 0xff;
+    sr = sr * m.r / 255;
+    sg = sg * m.g / 255;
+    sb = sb * m.b / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    return sa << 24 | sr << 16 | sg << 8 | sb;
+}
+
+std::uint32_t blendedPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t keep = 255 - (s >> 24);
+    const std::uint32_t redBlue = lanesOver255((d & 0x00ff00ffu) * keep);
+    const std::uint32_t alphaGreen = lanesOver255(((d >> 8) & 0x00ff00ffu) * keep);
+    return s + redBlue + (alphaGreen << 8);
+}
+
+std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t r = std::min<std::uint32_t>(((d >> 16) & 0xff) + ((s >> 16) & 0xff), 255);
+    const std::uint32_t g = std::min<std::uint32_t>(((d >> 8) & 0xff) + ((s >> 8) & 0xff), 255);
+    const std::uint32_t b = std::min<std::uint32_t>((d & 0xff) + (s & 0xff), 255);
+    return (d & 0xff000000u) | r << 16 | g << 8 | b;
+}
+
+Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out) {
+#if VELMAR_PIXEL_ROWS_SSE2
+    const bool argb = in.r == 16 && in.g == 8 && in.b == 0 && in.a == 24;
+    const bool abgr = in.r == 0 && in.g == 8 && in.b == 16 && in.a == 24;
+    if (argb || abgr) {
+        const __m128i modulation = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+        Span span{count, -1};
+        int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+        if (wideKernels) i = abgr ? prepare8s<true>(src, count, m, out, span) : prepare8s<false>(src, count, m, out, span);
+#endif
+        return abgr ? prepareFrom<true>(i, src, count, modulation, out, span)
+                    : prepareFrom<false>(i, src, count, modulation, out, span);
+    }
+#endif
+    Span span{count, -1};
+    for (int i = 0; i < count; ++i) {
+        out[i] = preparedPixel(src[i], in, m);
+        if (out[i] == 0) continue;
+        span.first = std::min(span.first, i);
+        span.last = i;
+    }
+    return span;
+}
+
+void spread(const std::uint32_t* pixels, const int* starts, int count, std::uint32_t* out) {
+    out -= starts[0];
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t* at = out + starts[i];
+        const int n = starts[i + 1] - starts[i];
+#if VELMAR_PIXEL_ROWS_SSE2
+        // Four at a time: the next pixel's copies overwrite what runs past this one's.
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixels[i]));
+        store(at, v);
+        for (int k = 4; k < n; k += 4) store(at + k, v);
+#else
+        std::fill_n(at, n, pixels[i]);
+#endif
+    }
+}
+
+void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+    if (wideKernels) i = blend8s(dst, src, count);
+#endif
+#if VELMAR_PIXEL_ROWS_SSE2
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(src + i);
+        if (allZero(s)) continue;
+        store(dst + i, blend4(load(dst + i), s));
+    }
+    if (i < count) tail(dst + i, src + i, count - i, blend4);
+#else
+    for (; i < count; ++i) {
+        if (src[i] != 0) dst[i] = blendedPixel(dst[i], src[i]);
+    }
+#endif
+}
+
+void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if VELMAR_PIXEL_ROWS_SSE2
+    const __m128i colours = _mm_set1_epi32(0x00ffffff);
+    const auto add4 = [colours](__m128i d, __m128i s) { return _mm_adds_epu8(d, _mm_and_si128(s, colours)); };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(src + i);
+        if (allZero(s)) continue;
+        store(dst + i, add4(load(dst + i), s));
+    }
+    if (i < count) tail(dst + i, src + i, count - i, add4);
+#else
+    for (; i < count; ++i) {
+        if (src[i] != 0) dst[i] = addedPixel(dst[i], src[i]);
+    }
+#endif
+}
+
+bool useWideKernels(bool on) {
+#if VELMAR_PIXEL_ROWS_AVX2
+    __builtin_cpu_init();
+    wideKernels = on && __builtin_cpu_supports("avx2") != 0;
+    return wideKernels;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+} // namespace engine::pixelRows
