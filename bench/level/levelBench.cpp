@@ -2,7 +2,7 @@
 // the manual clock), from its first frame until it is won (the between-levels panel) or lost (the
 // game over scene). A seeded shooter taps towards the enemy nearest the wall and collects the drops;
 // the archers' automatic fire does the rest. Reports game seconds per wall second: for the whole
-// loop, and for the runtime's frames alone (the shooter's looking excluded).
+// loop, and for the program's share alone (its touches and frames; the shooter's looking excluded).
 
 #include "tests/support/programRun.hpp"
 
@@ -19,10 +19,12 @@
 #include "engine/display/shapes.hpp"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -74,24 +76,23 @@ bool startLevel(ProgramRun& run, int level) {
 
 class Shooter {
 public:
-    Shooter(ProgramRun& run, std::uint32_t seed) : run_(run), random_(seed) {}
+    explicit Shooter(std::uint32_t seed) : random_(seed) {}
 
-    // One frame's look at the field and at most one touch.
-    void look() {
+    // One frame's look at the field: where to tap this frame, if anywhere.
+    std::optional<engine::Vec2> look() {
         const auto battle = LevelInstance::current();
-        if (!battle || !game) return;
+        if (!battle || !game) return std::nullopt;
         if (battle->help && !battle->help->children().empty()) {
-            tap(*battle->help->children().front()); // the help overlay pauses the game until closed
-        } else if (game->paused) {
-            return;
-        } else if (const auto panel = conversationPanel()) {
-            if (--cooldown_ <= 0 && panel->catcher()) {
-                cooldown_ = 20; // reads a page, then taps it on
-                tap(*panel->catcher());
-            }
-        } else if (!collect()) {
-            shoot();
+            return at(*battle->help->children().front()); // the help overlay pauses the game until closed
         }
+        if (game->paused) return std::nullopt;
+        if (const auto panel = conversationPanel()) {
+            if (--cooldown_ > 0 || !panel->catcher()) return std::nullopt;
+            cooldown_ = 20; // reads a page, then taps it on
+            return at(*panel->catcher());
+        }
+        if (const auto drop = collect()) return drop;
+        return shoot();
     }
 
 private:
@@ -103,22 +104,21 @@ private:
         }
         return nullptr;
     }
-    void tap(const engine::DisplayObject& object, float dx = 0, float dy = 0) {
-        const auto at = object.localToContent({0, 0});
-        run_.tap(at.x + dx, at.y + dy, ++touches_);
+    static engine::Vec2 at(const engine::DisplayObject& object, float dx = 0, float dy = 0) {
+        const auto point = object.localToContent({0, 0});
+        return {point.x + dx, point.y + dy};
     }
-    bool collect() {
-        if (!game->collectablesGroup) return false;
+    static std::optional<engine::Vec2> collect() {
+        if (!game->collectablesGroup) return std::nullopt;
         for (const auto& actor : actorsOf(game->collectablesGroup)) {
             const auto drop = std::dynamic_pointer_cast<Drop>(actor);
             if (!drop || drop->collected || drop->isThrown || !drop->picture()) continue;
-            tap(*drop->picture());
-            return true;
+            return at(*drop->picture());
         }
-        return false;
+        return std::nullopt;
     }
-    void shoot() {
-        if (--cooldown_ > 0 || !game->enemiesGroup) return;
+    std::optional<engine::Vec2> shoot() {
+        if (--cooldown_ > 0 || !game->enemiesGroup) return std::nullopt;
         EnemyPtr nearest;
         float lowest = -std::numeric_limits<float>::infinity();
         for (const auto& enemy : enemiesOfLayer()) {
@@ -129,20 +129,48 @@ private:
                 nearest = enemy;
             }
         }
-        if (!nearest) return;
+        if (!nearest) return std::nullopt;
         cooldown_ = static_cast<int>(random_.integer(2, 6));
-        tap(*nearest, static_cast<float>(random_.integer(-6, 6)), static_cast<float>(random_.integer(-6, 6)));
+        return at(*nearest, static_cast<float>(random_.integer(-6, 6)), static_cast<float>(random_.integer(-6, 6)));
     }
 
-    ProgramRun& run_;
     engine::Random random_;
     int cooldown_ = 0;
-    engine::TouchId touches_ = 1;
 };
+
+struct Play {
+    double gameSeconds = 0;
+    double wallSeconds = 0; // the shooter's looks, its touches and the frames
+    double stepSeconds = 0; // the touches and the frames: the program's own share
+    int frames = 0;
+};
+
+// The level from its first frame to its end (or the frame limit). Profile the update path with
+// callgrind's --toggle-collect on this function.
+[[gnu::noinline]] Play playToTheEnd(ProgramRun& run, Shooter& shooter) {
+    const double startMs = run.nowMs();
+    Clock::duration wall{}, steps{};
+    engine::TouchId touch = 1;
+    int frame = 0;
+    for (; frame < frameLimit; ++frame) {
+        const auto battle = LevelInstance::current();
+        if (run.scene() != "level" || !battle || battle->levelLibrary) break;
+        const auto t0 = Clock::now();
+        const auto target = shooter.look();
+        const auto t1 = Clock::now();
+        if (target) run.tap(target->x, target->y, ++touch);
+        run.stepFrames(1);
+        const auto t2 = Clock::now();
+        wall += t2 - t0;
+        steps += t2 - t1;
+    }
+    return {(run.nowMs() - startMs) / 1000.0, std::chrono::duration<double>(wall).count(),
+            std::chrono::duration<double>(steps).count(), frame};
+}
 
 void wholeLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    const auto data = std::filesystem::temp_directory_path() / "velmar-levelBench";
+    const auto data = std::filesystem::temp_directory_path() / ("velmar-levelBench-" + std::to_string(::getpid()));
     double gameSeconds = 0, wallSeconds = 0, stepSeconds = 0, frames = 0, won = 0, lives = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -151,27 +179,14 @@ void wholeLevel(benchmark::State& state) {
             state.SkipWithError("the level did not start");
             return;
         }
-        Shooter shooter(*run, 11);
+        Shooter shooter(11);
         state.ResumeTiming();
 
-        const double startMs = run->nowMs();
-        Clock::duration wall{}, steps{};
-        int frame = 0;
-        for (; frame < frameLimit; ++frame) {
-            const auto battle = LevelInstance::current();
-            if (run->scene() != "level" || !battle || battle->levelLibrary) break;
-            const auto t0 = Clock::now();
-            shooter.look();
-            const auto t1 = Clock::now();
-            run->stepFrames(1);
-            const auto t2 = Clock::now();
-            wall += t2 - t0;
-            steps += t2 - t1;
-        }
-        gameSeconds += (run->nowMs() - startMs) / 1000.0;
-        wallSeconds += std::chrono::duration<double>(wall).count();
-        stepSeconds += std::chrono::duration<double>(steps).count();
-        frames += frame;
+        const Play play = playToTheEnd(*run, shooter);
+        gameSeconds += play.gameSeconds;
+        wallSeconds += play.wallSeconds;
+        stepSeconds += play.stepSeconds;
+        frames += play.frames;
         const auto battle = LevelInstance::current();
         won += battle && battle->levelLibrary ? 1 : 0;
         lives += stats.lifes;

@@ -67,8 +67,7 @@ Vec2 DisplayObject::localToContent(Vec2 local) const { return worldTransform().a
 
 bool DisplayObject::hitTest(Vec2 content) const {
     const Vec2 local = contentToLocal(content);
-    const Vec2 origin = boxOrigin();
-    if (!Rect{origin.x, origin.y, width(), height()}.contains(local)) return false;
+    if (!localBox().contains(local)) return false;
     // What a mask hides (this object's or a parent's) cannot be touched.
     if (mask && maskCoverageAt(*this, content) <= 0.0f) return false;
     for (auto p = parent(); p; p = p->parent()) {
@@ -154,12 +153,12 @@ std::size_t Group::indexOf(const DisplayObject& child) const {
 }
 
 Rect boundsInParent(const DisplayObject& object) {
-    const Vec2 o = object.boxOrigin();
-    const float w = object.width();
-    const float h = object.height();
+    const Rect box = object.localBox();
+    const float w = box.w;
+    const float h = box.h;
     const Affine t = object.localTransform();
-    const Vec2 corners[4] = {t.apply({o.x, o.y}), t.apply({o.x + w, o.y}), t.apply({o.x, o.y + h}),
-                             t.apply({o.x + w, o.y + h})};
+    const Vec2 corners[4] = {t.apply({box.x, box.y}), t.apply({box.x + w, box.y}), t.apply({box.x, box.y + h}),
+                             t.apply({box.x + w, box.y + h})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const auto& c : corners) {
         minX = std::min(minX, c.x);
@@ -188,7 +187,7 @@ Rect Group::bounds() const {
 }
 
 Vec2 Group::boxOrigin() const {
-    const Rect r = bounds();
+    const Rect r = localBox();
     return {r.x, r.y};
 }
 
