@@ -191,10 +191,26 @@ Vec2 Group::boxOrigin() const {
     return {r.x, r.y};
 }
 
+namespace {
+
+// The first lines of an object, where its placement and its drawing fields lie. A long list of
+// children is more than the caches hold, so the next child is fetched while this one draws.
+void prefetchObject(const DisplayObject* object) {
+    const char* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+} // namespace
+
 void Group::draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const {
-    for (const auto& c : children_) {
-        if (!c->isVisible || c->alpha <= 0.0f) continue;
-        context.drawObject(*c, toContent * c->localTransform(), inheritedAlpha * c->alpha);
+    const std::size_t count = children_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) prefetchObject(children_[i + 1].get());
+        const DisplayObject& c = *children_[i];
+        if (!c.isVisible || c.alpha <= 0.0f) continue;
+        context.drawObject(c, toContent * c.localTransform(), inheritedAlpha * c.alpha);
     }
 }
 
