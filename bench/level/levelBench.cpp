@@ -24,7 +24,9 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -171,11 +173,13 @@ struct Play {
 void wholeLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const auto data = std::filesystem::temp_directory_path() / ("velmar-levelBench-" + std::to_string(::getpid()));
-    double gameSeconds = 0, wallSeconds = 0, stepSeconds = 0, frames = 0, won = 0, lives = 0;
+    double gameSeconds = 0, wallSeconds = 0, stepSeconds = 0, frames = 0, won = 0, lives = 0, errors = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<ProgramRun>(data, 7);
         if (!run->started() || !startLevel(*run, level)) {
+            run.reset();
+            std::filesystem::remove_all(data);
             state.SkipWithError("the level did not start");
             return;
         }
@@ -190,6 +194,7 @@ void wholeLevel(benchmark::State& state) {
         const auto battle = LevelInstance::current();
         won += battle && battle->levelLibrary ? 1 : 0;
         lives += stats.lifes;
+        errors += static_cast<double>(run->errors());
 
         state.PauseTiming();
         run.reset();
@@ -203,6 +208,7 @@ void wholeLevel(benchmark::State& state) {
     state.counters["x_real_steps"] = gameSeconds / std::max(1e-9, stepSeconds);
     state.counters["won"] = won / n;
     state.counters["lives_left"] = lives / n;
+    state.counters["errors"] = errors / n; // ERROR lines in the game's log: a clean run has none
 }
 
 } // namespace
