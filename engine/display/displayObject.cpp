@@ -67,8 +67,7 @@ Vec2 DisplayObject::localToContent(Vec2 local) const { return worldTransform().a
 
 bool DisplayObject::hitTest(Vec2 content) const {
     const Vec2 local = contentToLocal(content);
-    const Vec2 origin = boxOrigin();
-    if (!Rect{origin.x, origin.y, width(), height()}.contains(local)) return false;
+    if (!localBox().contains(local)) return false;
     // What a mask hides (this object's or a parent's) cannot be touched.
     if (mask && maskCoverageAt(*this, content) <= 0.0f) return false;
     for (auto p = parent(); p; p = p->parent()) {
@@ -154,12 +153,12 @@ std::size_t Group::indexOf(const DisplayObject& child) const {
 }
 
 Rect boundsInParent(const DisplayObject& object) {
-    const Vec2 o = object.boxOrigin();
-    const float w = object.width();
-    const float h = object.height();
+    const Rect box = object.localBox();
+    const float w = box.w;
+    const float h = box.h;
     const Affine t = object.localTransform();
-    const Vec2 corners[4] = {t.apply({o.x, o.y}), t.apply({o.x + w, o.y}), t.apply({o.x, o.y + h}),
-                             t.apply({o.x + w, o.y + h})};
+    const Vec2 corners[4] = {t.apply({box.x, box.y}), t.apply({box.x + w, box.y}), t.apply({box.x, box.y + h}),
+                             t.apply({box.x + w, box.y + h})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const auto& c : corners) {
         minX = std::min(minX, c.x);
@@ -188,14 +187,30 @@ Rect Group::bounds() const {
 }
 
 Vec2 Group::boxOrigin() const {
-    const Rect r = bounds();
+    const Rect r = localBox();
     return {r.x, r.y};
 }
 
+namespace {
+
+// The first lines of an object, where its placement and its drawing fields lie. A long list of
+// children is more than the caches hold, so the next child is fetched while this one draws.
+void prefetchObject(const DisplayObject* object) {
+    const char* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+} // namespace
+
 void Group::draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const {
-    for (const auto& c : children_) {
-        if (!c->isVisible || c->alpha <= 0.0f) continue;
-        context.drawObject(*c, toContent * c->localTransform(), inheritedAlpha * c->alpha);
+    const std::size_t count = children_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) prefetchObject(children_[i + 1].get());
+        const DisplayObject& c = *children_[i];
+        if (!c.isVisible || c.alpha <= 0.0f) continue;
+        context.drawObject(c, toContent * c.localTransform(), inheritedAlpha * c.alpha);
     }
 }
 

@@ -61,6 +61,12 @@ public:
     virtual float height() const { return 0.0f; }
     // Top-left of the box in the object's own coordinates (groups keep their origin, so theirs is their bounds).
     virtual Vec2 boxOrigin() const { return {-anchorX * width(), -anchorY * height()}; }
+    // The box in the object's own coordinates: boxOrigin() with width() and height(), worked out once
+    // (a group's box is its bounds, which its three parts would each gather again).
+    virtual Rect localBox() const {
+        const Vec2 origin = boxOrigin();
+        return {origin.x, origin.y, width(), height()};
+    }
 
     // Transform from this object's coordinates to its parent's.
     Affine localTransform() const;
@@ -115,9 +121,11 @@ public:
 
     // Bounds of the visible children in this group's coordinates.
     Rect bounds() const;
-    float width() const override { return bounds().w; }
-    float height() const override { return bounds().h; }
-    Vec2 boxOrigin() const override;
+    // A group's box is its bounds unless a kind of group gives a box of its own here.
+    Rect localBox() const override { return bounds(); }
+    float width() const final { return localBox().w; }
+    float height() const final { return localBox().h; }
+    Vec2 boxOrigin() const final;
 
     void draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const override;
 

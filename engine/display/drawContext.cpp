@@ -97,7 +97,19 @@ SDL_Color DrawContext::vertexColor(Color color, Color tint, float alpha) const {
             toByte(alpha * static_cast<float>(color.a) * static_cast<float>(tint.a) / 255.0f)};
 }
 
+SDL_Rect DrawContext::wholePixels(const SDL_FRect& source) {
+    const int x0 = static_cast<int>(std::lround(source.x));
+    const int y0 = static_cast<int>(std::lround(source.y));
+    return {x0, y0, static_cast<int>(std::lround(source.x + source.w)) - x0,
+            static_cast<int>(std::lround(source.y + source.h)) - y0};
+}
+
 void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const Rect& target,
+                             const Affine& toContent, float alpha, Color tint) {
+    drawBitmap(bitmap, source, wholePixels(source), target, toContent, alpha, tint);
+}
+
+void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const SDL_Rect& src, const Rect& target,
                              const Affine& toContent, float alpha, Color tint) {
     if (!renderer_ || target.w == 0.0f || target.h == 0.0f || source.w <= 0.0f || source.h <= 0.0f) return;
     const std::uint8_t a = toByte(alpha * static_cast<float>(tint.a));
@@ -115,10 +127,6 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
         int flip = SDL_FLIP_NONE;
         if (w < 0.0f) { x += w; w = -w; flip |= SDL_FLIP_HORIZONTAL; }
         if (h < 0.0f) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
-        const int sx0 = static_cast<int>(std::lround(source.x));
-        const int sy0 = static_cast<int>(std::lround(source.y));
-        const SDL_Rect src{sx0, sy0, static_cast<int>(std::lround(source.x + source.w)) - sx0,
-                           static_cast<int>(std::lround(source.y + source.h)) - sy0};
         const SDL_FRect dst{x, y, w, h};
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, a);
@@ -143,10 +151,6 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
         if (target.w < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
         if (target.h < 0.0f) flip ^= SDL_FLIP_VERTICAL;
         const double angle = std::atan2(static_cast<double>(m.b), static_cast<double>(m.a)) * 180.0 / 3.14159265358979323846;
-        const int sx0 = static_cast<int>(std::lround(source.x));
-        const int sy0 = static_cast<int>(std::lround(source.y));
-        const SDL_Rect src{sx0, sy0, static_cast<int>(std::lround(source.x + source.w)) - sx0,
-                           static_cast<int>(std::lround(source.y + source.h)) - sy0};
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, a);
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));

@@ -44,6 +44,11 @@ public:
     // Draws the bitmap's pixel rectangle `source` into the local rectangle `target`.
     void drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const Rect& target, const Affine& toContent,
                     float alpha, Color tint);
+    // The same with `source` rounded to whole pixels ahead of time (wholePixels(source)).
+    void drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, const SDL_Rect& whole, const Rect& target,
+                    const Affine& toContent, float alpha, Color tint);
+    // A pixel rectangle rounded to whole pixels, as copies take it.
+    static SDL_Rect wholePixels(const SDL_FRect& source);
     // Fills a convex polygon given in local coordinates.
     void fillConvex(std::span<const Vec2> points, const Affine& toContent, Color color, float alpha);
     // Strokes a polyline of the given width, centred on the line (closed: back to the first point).

@@ -12,11 +12,6 @@ Affine Affine::rotationDegrees(float degrees) {
     return {cs, sn, -sn, cs, 0.0f, 0.0f};
 }
 
-Affine Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
-            b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 Affine Affine::inverse() const {
     const float det = a * d - b * c;
     if (std::fabs(det) < 1e-12f) return {0, 0, 0, 0, 0, 0};

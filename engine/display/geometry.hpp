@@ -36,7 +36,11 @@ struct Affine {
     static Affine rotationDegrees(float degrees);
 
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine operator*(const Affine& o) const; // this after o: (this * o).apply(p) == apply(o.apply(p))
+    // this after o: (this * o).apply(p) == apply(o.apply(p)). Inline: the draw walk composes one per object.
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
+                b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
     Affine inverse() const;                   // identity-safe: a degenerate transform inverts to zero scale
 };
 

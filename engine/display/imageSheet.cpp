@@ -58,10 +58,13 @@ ImageSheet::ImageSheet(std::shared_ptr<const Bitmap> bitmap, SheetLayout layout,
             clipped = true;
         }
         // Keep the trimmed rectangle's content size even where the pixels were clipped.
-        sources_.push_back({SDL_FRect{x0, y0, x1 - x0, y1 - y0},
+        const SDL_FRect pixels{x0, y0, x1 - x0, y1 - y0};
+        sources_.push_back({pixels,
                             Rect{static_cast<float>(f.sourceX) + (x0 - static_cast<float>(f.x) * pixelScale_) / pixelScale_,
                                  static_cast<float>(f.sourceY) + (y0 - static_cast<float>(f.y) * pixelScale_) / pixelScale_,
-                                 (x1 - x0) / pixelScale_, (y1 - y0) / pixelScale_}});
+                                 (x1 - x0) / pixelScale_, (y1 - y0) / pixelScale_},
+                            DrawContext::wholePixels(pixels), static_cast<float>(f.fullWidth()),
+                            static_cast<float>(f.fullHeight())});
     }
     if (clipped) display::displayLog.error("Sheet {}: frames reach past the picture and are clipped", label_);
 }
@@ -78,14 +81,13 @@ std::optional<std::size_t> ImageSheet::frameIndex(std::string_view name) const {
 
 void ImageSheet::drawFrame(DrawContext& context, std::size_t index, const Rect& box, const Affine& toContent,
                            float alpha, Color tint) const {
-    const SheetFrame* f = frame(index);
-    if (!f) return;
+    if (index < 1 || index > sources_.size()) return;
     const Source& s = sources_[index - 1];
-    const float fw = static_cast<float>(f->fullWidth()), fh = static_cast<float>(f->fullHeight());
+    const float fw = s.fullWidth, fh = s.fullHeight;
     const float sx = fw > 0.0f ? box.w / fw : 1.0f;
     const float sy = fh > 0.0f ? box.h / fh : 1.0f;
     const Rect target{box.x + s.local.x * sx, box.y + s.local.y * sy, s.local.w * sx, s.local.h * sy};
-    context.drawBitmap(*bitmap_, s.pixels, target, toContent, alpha, tint);
+    context.drawBitmap(*bitmap_, s.pixels, s.whole, target, toContent, alpha, tint);
 }
 
 } // namespace engine

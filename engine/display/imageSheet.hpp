@@ -81,6 +81,9 @@ private:
     struct Source {
         SDL_FRect pixels; // clipped to the picture
         Rect local;       // the trimmed rectangle inside the full frame, in content units
+        SDL_Rect whole;   // pixels rounded to whole pixels
+        float fullWidth;  // the full frame's size (0: none)
+        float fullHeight;
     };
     std::shared_ptr<const Bitmap> bitmap_;
     SheetLayout layout_;

@@ -117,7 +117,9 @@ bool Sprite::hasSequence(std::string_view name) const {
 void Sprite::showFrame(std::size_t position) {
     position_ = position;
     const SheetFrame* f = nullptr;
-    if (const auto& sheet = currentSheet()) f = sheet->frame(sheetFrame());
+    shownSheet_ = currentSheet().get();
+    shownFrame_ = sheetFrame();
+    if (shownSheet_) f = shownSheet_->frame(shownFrame_);
     width_ = f ? static_cast<float>(f->fullWidth()) : 0.0f;
     height_ = f ? static_cast<float>(f->fullHeight()) : 0.0f;
 }
@@ -270,10 +272,10 @@ void Sprite::advance(double nowMs) {
 }
 
 void Sprite::draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const {
-    const auto& sheet = currentSheet();
-    if (!sheet || width_ <= 0.0f) return;
-    const Vec2 o = boxOrigin();
-    sheet->drawFrame(context, sheetFrame(), Rect{o.x, o.y, width_, height_}, toContent, inheritedAlpha, tint);
+    if (!shownSheet_ || width_ <= 0.0f) return;
+    // The box as boxOrigin() gives it, without the virtual calls.
+    const Rect box{-anchorX * width_, -anchorY * height_, width_, height_};
+    shownSheet_->drawFrame(context, shownFrame_, box, toContent, inheritedAlpha, tint);
 }
 
 } // namespace engine

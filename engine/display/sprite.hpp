@@ -131,6 +131,13 @@ private:
     bool isLastPass() const;
     void changed() { ++epoch_; }
 
+    // What draw() reads, first and together: the shown frame's sheet (held by its sequence), its
+    // position there and its size. Set by showFrame.
+    const ImageSheet* shownSheet_ = nullptr;
+    std::size_t shownFrame_ = 0;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+
     std::weak_ptr<SpriteAnimator> animator_;
     std::vector<Sequence> sequences_;
     std::size_t current_ = 0;
@@ -143,8 +150,6 @@ private:
     double lastMs_ = 0.0;
     double accumulatedMs_ = 0.0;
     std::uint64_t epoch_ = 0;
-    float width_ = 0.0f;
-    float height_ = 0.0f;
     std::vector<std::shared_ptr<ListenerEntry>> listeners_;
     ListenerId nextListener_ = 1;
     int dispatching_ = 0;

@@ -91,9 +91,8 @@ public:
     Vec2 velocity() const { return velocity_; }
     bool isMoving() const { return inertia_ || animating_; }
 
-    float width() const override { return settings_.width; }
-    float height() const override { return settings_.height; }
-    Vec2 boxOrigin() const override { return {0.0f, 0.0f}; }
+    // The view's box: its size, from its top left.
+    Rect localBox() const override { return {0.0f, 0.0f, settings_.width, settings_.height}; }
     void draw(DrawContext& context, const Affine& toContent, float inheritedAlpha) const override;
     // Items outside the view's box take no touches (with a mask, the mask decides).
     bool clipsOut(Vec2 content) const override;

@@ -47,9 +47,10 @@ public:
     void setKeyboardFocus(bool focused);
     bool hasKeyboardFocus() const;
 
-    float width() const override { return settings_.width; }
-    float height() const override { return settings_.height; }
-    Vec2 boxOrigin() const override { return {-settings_.width * 0.5f, -settings_.height * 0.5f}; }
+    // The field's box: its size, about its centre.
+    Rect localBox() const override {
+        return {-settings_.width * 0.5f, -settings_.height * 0.5f, settings_.width, settings_.height};
+    }
     void onRemoved() override;
 
 private:

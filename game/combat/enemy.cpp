@@ -661,11 +661,16 @@ void Enemy::restoreAnimation() {
     animationTimeScale.reset();
 }
 
+// Asked for several times a frame (each archer, each arrow): one pass over the layer, no copy between.
 std::vector<EnemyPtr> enemiesOfLayer() {
     std::vector<EnemyPtr> out;
     if (!game || !game->enemiesGroup) return out;
-    for (const auto& actor : actorsOf(game->enemiesGroup)) {
-        if (auto e = std::dynamic_pointer_cast<Enemy>(actor); e && e->exists()) out.push_back(e);
+    const auto& children = game->enemiesGroup->children();
+    out.reserve(children.size());
+    for (const auto& child : children) {
+        if (auto e = std::dynamic_pointer_cast<Enemy>(child); e && !e->isRemoved() && e->exists()) {
+            out.push_back(std::move(e));
+        }
     }
     return out;
 }

@@ -107,5 +107,37 @@ TEST(GroupBounds, CoverTheTransformedChildren) {
     EXPECT_NEAR(group->bounds().w, 10, 1e-3f);
 }
 
+// A 10 x 10 box that counts how often its size is asked for.
+class CountedBox : public DisplayObject {
+public:
+    float width() const override { ++asked; return 10.0f; }
+    float height() const override { return 10.0f; }
+    mutable int asked = 0;
+};
+
+TEST(GroupBounds, NestedGroupsGatherEachChildsBoxOnceForAHitTest) {
+    // Eight groups deep, a box at the bottom: the group's box is gathered once per level, so the
+    // hit test of the outermost group asks the box for its size once, not once per path.
+    auto box = std::make_shared<CountedBox>();
+    std::shared_ptr<DisplayObject> inner = box;
+    std::shared_ptr<Group> outer;
+    for (int depth = 0; depth < 8; ++depth) {
+        outer = Group::create();
+        outer->x = 1;
+        outer->insert(inner);
+        inner = outer;
+    }
+    EXPECT_TRUE(outer->hitTest({8 + 1, 1}));
+    EXPECT_EQ(box->asked, 2); // its own box: its origin and its width
+    box->asked = 0;
+    EXPECT_FALSE(outer->hitTest({8 - 6, 1}));
+    EXPECT_EQ(box->asked, 2);
+    const Rect r = outer->localBox();
+    EXPECT_NEAR(r.x, 2, 1e-3f); // seven groups inside, one unit each, less half the box
+    EXPECT_NEAR(r.w, 10, 1e-3f);
+    EXPECT_NEAR(outer->width(), 10, 1e-3f);
+    EXPECT_NEAR(outer->boxOrigin().y, -5, 1e-3f);
+}
+
 } // namespace
 } // namespace engine
