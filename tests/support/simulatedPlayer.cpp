@@ -2,18 +2,23 @@
 
 #include "game/battle/gameController.hpp"
 #include "game/battle/levelInstance.hpp"
+#include "game/combat/enemy.hpp"
 #include "game/combat/hitListener.hpp"
 #include "game/combat/spellButton.hpp"
 #include "game/content/armoryProperties.hpp"
 #include "game/content/levelsLoader.hpp"
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/globals.hpp"
+#include "game/foundation/scoreoid.hpp"
+#include "game/foundation/settings.hpp"
 #include "game/foundation/velmar.hpp"
 #include "game/shops/shopRules.hpp"
 #include "game/shops/shopTutorial.hpp"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <map>
 #include <utility>
 
 namespace velmar::testing {
@@ -33,20 +38,30 @@ bool atTop(const std::string& kind) {
     return isArmorySkill(kind) ? nextSkill(kind) == nullptr : nextSpell(kind) == nullptr;
 }
 
-std::vector<std::string> repeated(const std::vector<std::string>& cycle, int times) {
-    std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), cycle.begin(), cycle.end());
-    return out;
+// The three paths' purchase orders, as the campaign's design model wrote them.
+struct PurchaseOrders {
+    std::map<std::string, std::vector<std::string>, std::less<>> byPath;
+    std::string fault; // why the file gave nothing
+};
+
+PurchaseOrders readPurchaseOrders() {
+    PurchaseOrders orders;
+    std::ifstream file(VELMAR_CAMPAIGN_PATHS);
+    try {
+        const auto document = nlohmann::json::parse(file);
+        for (const auto& [key, path] : document.at("paths").items())
+            orders.byPath[key] = path.at("purchases").get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception& e) {
+        orders.byPath.clear();
+        orders.fault = std::string(VELMAR_CAMPAIGN_PATHS) + " unreadable: " + e.what();
+    }
+    return orders;
 }
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
+const PurchaseOrders& purchaseOrders() {
+    static const PurchaseOrders orders = readPurchaseOrders();
+    return orders;
 }
-
-// What every path buys once its own steps are done: whatever is left, round and round.
-const std::vector<std::string> leftovers{"strength", "speed", "addarcher", "defence", "autofire", "mana", "ap",
-                                         "ice",      "fire",  "lightning", "poison"};
 
 nlohmann::json ownedNow() {
     const auto& a = stats.archer;
@@ -64,6 +79,21 @@ std::shared_ptr<SpellButton> buttonOf(std::string_view element) {
                                                    : element == "lightning" ? game->lightningSpellButton
                                                                             : game->poisonSpellButton;
     return std::dynamic_pointer_cast<SpellButton>(slot);
+}
+
+// The enemies still in the layer, in a line: name, where it stands, its hit points, its sequence.
+std::string enemiesLeft() {
+    std::string out;
+    for (const auto& enemy : enemiesOfLayer()) {
+        if (!enemy->settings) continue;
+        const auto at = enemy->localToContent({0, 0});
+        const auto& s = *enemy->settings;
+        if (!out.empty()) out += "; ";
+        out += s.name + (s.isAlive ? "" : " (dead)") + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+               std::to_string(static_cast<int>(at.y)) + " hp " + std::to_string(static_cast<int>(s.hp)) + "/" +
+               std::to_string(static_cast<int>(s.maxHp)) + " " + enemy->currentSequence();
+    }
+    return out;
 }
 
 } // namespace
@@ -84,35 +114,10 @@ std::optional<UpgradePath> pathNamed(std::string_view name) {
 }
 
 const std::vector<std::string>& pathSteps(UpgradePath path) {
-    // The archers' skills first; one element (fire) now and then.
-    static const std::vector<std::string> arrows = joined(
-        repeated({"strength", "speed", "addarcher", "defence", "strength", "autofire", "speed", "strength", "defence",
-                  "addarcher", "fire"},
-                 10),
-        repeated(leftovers, 12));
-    // Ice to its area spell at once, then magic before everything but what the archers need to live:
-    // ice to the Power Spell, fire second, mana and arcane power along the way.
-    static const std::vector<std::string> magic = joined(
-        joined({"ice", "ice", "strength", "defence", "ice", "mana", "fire", "fire", "addarcher", "ap"},
-               repeated({"ice", "mana", "fire", "ap", "strength", "ice", "defence", "fire", "mana", "speed",
-                         "ice", "addarcher", "lightning", "ap", "strength"},
-                        10)),
-        repeated(leftovers, 12));
-    // The design model's path, then mana and arcane power with the rest.
-    static const std::vector<std::string> balanced = joined(
-        {"strength", "speed",    "addarcher", "defence",  "strength", "ice",       "ice",       "speed",
-         "strength", "addarcher", "defence",  "ice",      "strength", "autofire",  "fire",      "fire",
-         "ice",      "strength", "defence",   "speed",    "ice",      "autofire",  "strength",  "fire",
-         "addarcher", "autofire", "strength", "defence",  "ice",      "fire",      "fire",      "addarcher",
-         "ice",      "defence",  "speed",     "strength", "ice",      "fire",      "fire",      "lightning",
-         "lightning", "lightning", "lightning", "lightning", "strength", "speed"},
-        repeated(leftovers, 12));
-    switch (path) {
-    case UpgradePath::arrowsFirst: return arrows;
-    case UpgradePath::magicFirst: return magic;
-    case UpgradePath::balanced: return balanced;
-    }
-    return balanced;
+    static const std::vector<std::string> none;
+    const auto& orders = purchaseOrders().byPath;
+    const auto found = orders.find(pathName(path));
+    return found == orders.end() ? none : found->second;
 }
 
 PlayerStyle plausibleStyle() {
@@ -150,21 +155,31 @@ nlohmann::json toJson(const LevelRecord& r) {
 }
 
 SimulatedPlayer::SimulatedPlayer(ProgramRun& run, UpgradePath path, std::uint32_t seed)
-    : run_(run), path_(path), player_(run, seed, plausibleStyle()) {}
+    : run_(run), path_(path), player_(run, seed, plausibleStyle()) {
+    // Offline: the game-over scene's requests answer as failed at the next frame, whatever the network
+    // does, so a run repeats exactly past its losses.
+    ScoreServiceSettings off = settings().scoreService;
+    off.address.clear();
+    scoreoid.configure(std::move(off), "simulator");
+}
 
 SimulatedPlayer::~SimulatedPlayer() { combat::setHitListener({}); }
 
 bool SimulatedPlayer::fail(std::string why) {
     failure_ = "level " + std::to_string(stats.level) + ", scene " + run_.scene() + ": " + std::move(why);
     // Where the game stood, for whoever reads the failure.
-    const auto state = run_.state();
-    failure_ += " (popup '" + run_.popup() + "', paused " + std::to_string(game && game->paused) + ", lives " +
-                std::to_string(stats.lifes) + ", state " + state.dump() + ")";
+    failureDetail_ = "popup '" + run_.popup() + "', paused " + std::to_string(game && game->paused) + ", lives " +
+                     std::to_string(stats.lifes) + ", enemies left [" + enemiesLeft() + "], state " +
+                     run_.state().dump();
     return false;
 }
 
 bool SimulatedPlayer::playCampaign(int lastIndex, int retries) {
     records_.clear();
+    if (pathSteps(path_).empty()) {
+        const auto& fault = purchaseOrders().fault;
+        return fail(fault.empty() ? "no purchase order for the path" : fault);
+    }
     if (!player_.startFromMenu("startGame")) return fail("the menu did not lead into a new game");
     moneyBase_ = stats.money;
     const int last = std::min(lastIndex, LEVELS.size());

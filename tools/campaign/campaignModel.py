@@ -118,11 +118,11 @@ def check_tables():
 # `focus` is the element the path means to take to its Power Spell: its levels rank at FOCUS_WEIGHT of
 # their price. `spellMana` is the share of the mana the path casts; the rest goes into element arrows.
 PATHS = {
-    "arrows first": dict(armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
+    "arrows first": dict(key="arrows", armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
                          focus="ice"),
-    "magic first":  dict(armory=3.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
+    "magic first":  dict(key="magic", armory=3.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
                          focus="fire"),
-    "balanced":     dict(armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
+    "balanced":     dict(key="balanced", armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
                          focus="lightning"),
 }
 FOCUS_WEIGHT = 0.4
@@ -155,16 +155,26 @@ def price_of(what, level):
     if what == "ap": return AP_PRICES[level]
     return ELEMENT_PRICES[level]
 
+def purchase_order(path):
+    """Every purchase the path makes, in order, until the shops have nothing left to sell: the opening,
+    then always the best-ranked next level (waited for when it is not affordable yet)."""
+    lo, order = fresh_loadout(), []
+    while True:
+        items = next_items(lo, path)
+        if not items: return order
+        opening = [w for w in OPENING if lo[w] == 1]
+        what = opening[0] if opening else items[0][2]
+        lo[what] += 1
+        order.append(what)
+
 def simulate(path, gold_of_level):
     """The loadout, the purchases so far and the gold held at the start of every index 2-101."""
     lo, gold, bought, timeline = fresh_loadout(), 0.0, [], {}
+    order = purchase_order(path)
     for n in range(2, 102):
         gold += int(gold * BONUS_SHARE)
-        while True:
-            items = next_items(lo, path)
-            if not items: break
-            opening = [w for w in OPENING if lo[w] == 1]
-            what = opening[0] if opening else items[0][2]
+        while len(bought) < len(order):
+            what = order[len(bought)]
             price = price_of(what, lo[what] + 1)
             if gold < price: break
             gold -= price
@@ -173,6 +183,31 @@ def simulate(path, gold_of_level):
         timeline[n] = (dict(lo), len(bought), gold)
         gold += gold_of_level(n)
     return timeline, bought
+
+# The simulated player (tests/support/simulatedPlayer) walks the same orders: --write writes them here,
+# and every run checks the file against the paths above.
+PATHS_FILE = os.path.join(ROOT, "tools", "campaign", "paths.json")
+
+def paths_document():
+    return {"paths": {p["key"]: {"name": name, "purchases": purchase_order(p)} for name, p in PATHS.items()}}
+
+def write_paths():
+    with open(PATHS_FILE, "w") as f:
+        f.write("{\n  \"paths\": {\n")
+        items = list(paths_document()["paths"].items())
+        for i, (key, path) in enumerate(items):
+            f.write(f'    {json.dumps(key)}: {{"name": {json.dumps(path["name"])},\n      "purchases": ')
+            f.write(dumps_line(path["purchases"]) + "}" + ("," if i < len(items) - 1 else "") + "\n")
+        f.write("  }\n}\n")
+
+def paths_faults():
+    try:
+        with open(PATHS_FILE) as f: shipped = json.load(f)
+    except (OSError, ValueError) as e:
+        return [f"{os.path.relpath(PATHS_FILE, ROOT)} unreadable: {e}"]
+    if shipped != paths_document():
+        return [f"{os.path.relpath(PATHS_FILE, ROOT)} differs from the paths' purchase orders (run --write)"]
+    return []
 
 def all_elements_from(timeline, level):
     """The first index whose loadout holds every element at `level` at least."""
@@ -990,8 +1025,12 @@ def main():
     faults = check_tables()
     for f in faults: print("FAULT: the shop mirror differs from the game:", f)
     if faults: sys.exit(1)
-    if "--write" in sys.argv: write_all()
-    if report(read_all()): sys.exit(1)
+    if "--write" in sys.argv:
+        write_all()
+        write_paths()
+    faults = paths_faults()
+    for f in faults: print("FAULT:", f)
+    if report(read_all()) or faults: sys.exit(1)
 
 if __name__ == "__main__":
     main()

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
                                      {"last", args.last},
                                      {"played", played},
                                      {"failure", player.failure()},
+                                     {"failureDetail", player.failureDetail()},
                                      {"errors", run.errors()},
                                      {"wallClockSeconds", seconds},
                                      {"campaign", campaign},
@@ -152,6 +153,6 @@ int main(int argc, char** argv) {
         }
     }
     std::cerr << pathName(args.path) << ": " << player.records().size() << " levels in " << seconds << " s"
-              << (played ? "" : " (stopped: " + player.failure() + ")") << "\n";
+              << (played ? "" : " (stopped: " + player.failure() + "; " + player.failureDetail() + ")") << "\n";
     return played ? 0 : 1;
 }
