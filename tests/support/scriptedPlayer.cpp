@@ -116,23 +116,37 @@ bool ScriptedPlayer::collectDrop() {
     return false;
 }
 
+EnemyPtr ScriptedPlayer::nextTarget() const {
+    // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
+    // calling comes first for a player who knows its calls never end.
+    EnemyPtr nearest;
+    EnemyPtr summoner;
+    float lowest = -std::numeric_limits<float>::infinity();
+    float lowestSummoner = lowest;
+    for (const auto& enemy : enemiesOfLayer()) {
+        if (!enemy->isAlive()) continue;
+        const float y = enemy->localToContent({0, 0}).y;
+        if (y >= static_cast<float>(VELMAR.archersLineBottom)) continue;
+        if (y > lowest) {
+            lowest = y;
+            nearest = enemy;
+        }
+        const bool calling = enemy->settings->enemyType == "summoner" && !enemy->settings->isMoving;
+        if (style.summonersFirst && calling && y > static_cast<float>(VELMAR.y) && y > lowestSummoner) {
+            lowestSummoner = y;
+            summoner = enemy;
+        }
+    }
+    return summoner ? summoner : nearest;
+}
+
 bool ScriptedPlayer::shootNearest() {
     if (!style.shoots || !game || !game->enemiesGroup || game->paused) return false;
     if (cooldown_ > 0) {
         --cooldown_;
         return false;
     }
-    // The nearest enemy is the one furthest down the field, closest to the wall.
-    EnemyPtr nearest;
-    float lowest = -std::numeric_limits<float>::infinity();
-    for (const auto& enemy : enemiesOfLayer()) {
-        if (!enemy->isAlive()) continue;
-        const float y = enemy->localToContent({0, 0}).y;
-        if (y < static_cast<float>(VELMAR.archersLineBottom) && y > lowest) {
-            lowest = y;
-            nearest = enemy;
-        }
-    }
+    const EnemyPtr nearest = nextTarget();
     if (!nearest) return false;
     if (nearest.get() != target_) {
         // A new target: a moment to react before the first shot.

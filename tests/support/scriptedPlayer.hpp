@@ -12,7 +12,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace velmar {
+class Enemy;
+}
 
 namespace velmar::testing {
 
@@ -28,6 +33,7 @@ struct PlayerStyle {
     bool castsPowerSpells = false; // traces the Power Spell whenever a button pulses
     int areaGroup = 3;           // enemies inside a spell's radius that make a cast worth it
     float traceJitter = 6;       // content units the finger strays from the gesture's path, at most
+    bool summonersFirst = false; // a summoner standing to call is shot before the nearest enemy
 };
 
 class ScriptedPlayer {
@@ -73,6 +79,7 @@ private:
     bool readConversation();
     bool pressContinue();
     bool collectDrop();
+    std::shared_ptr<Enemy> nextTarget() const;
     bool shootNearest();
     bool tapObject(const std::shared_ptr<engine::DisplayObject>& object, float dx = 0, float dy = 0);
     bool castSpells();

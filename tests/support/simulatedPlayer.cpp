@@ -130,6 +130,7 @@ PlayerStyle plausibleStyle() {
     style.castsPowerSpells = true;
     style.areaGroup = 3;
     style.traceJitter = 8;
+    style.summonersFirst = true;
     return style;
 }
 
