@@ -117,10 +117,12 @@ def check_tables():
 # not affordable yet is waited for (the gold is saved, earning the 10 % bonus).
 # `focus` is the element the path means to take to its Power Spell: its levels rank at FOCUS_WEIGHT of
 # their price. `spellMana` is the share of the mana the path casts; the rest goes into element arrows.
+# `wall`, where given, is the defence's weight in place of the armory's: a path that puts magic first still
+# keeps its wall up with the blows it meets.
 PATHS = {
     "arrows first": dict(key="arrows", armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
                          focus="ice"),
-    "magic first":  dict(key="magic", armory=3.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
+    "magic first":  dict(key="magic", armory=2.0, wall=1.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
                          focus="fire"),
     "balanced":     dict(key="balanced", armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
                          focus="lightning"),
@@ -138,7 +140,8 @@ def next_items(lo, path):
     """(rank, shop order, what) of every next level the shops would sell this loadout."""
     items = []
     for skill, rows in ARMORY_TABLE.items():
-        if lo[skill] + 1 < len(rows): items.append((rows[lo[skill] + 1][0] * path["armory"], 0, skill))
+        weight = path.get("wall", path["armory"]) if skill == "defence" else path["armory"]
+        if lo[skill] + 1 < len(rows): items.append((rows[lo[skill] + 1][0] * weight, 0, skill))
     for i, e in enumerate(path["elements"]):
         level = lo[e] + 1
         if level > TOP_SPELL: continue
@@ -219,7 +222,7 @@ def all_elements_from(timeline, level):
 ACCURACY = 0.8      # share of the arrows that hit
 RELOAD_PAUSE = 0.15 # s added to every reload (aiming, the bar)
 TAP_RATE = 3.0      # shots a second a finger manages without constant fire
-AREA_HITS = 3.0     # enemies one cast's projectiles reach on average
+AREA_HITS = 2.0     # enemies one cast's projectiles reach on average
 
 def shot_rate(lo):
     shots = ARCHERS[lo["addarcher"]][1] / (SPEED[lo["speed"]][1] + RELOAD_PAUSE)
@@ -392,7 +395,7 @@ def is_intro(n):
 # ---------------- the curve (the constants to tune) ----------------
 PRESSURE_START = 0.22   # share of the weakest path's damage a level needs at index 2
 PRESSURE_STEP = 0.012   # added per index
-PRESSURE_TOP = 0.58     # the regular levels' ceiling
+PRESSURE_TOP = 0.5      # the regular levels' ceiling
 BOSS_PRESSURE = 1.2     # a boss level's pressure over a regular level's at the same index
 BOSS_STEP = 1.35        # a boss level's enemy hit points at most this times the regular curve's
 INTRO_HP = 0.8          # an introduced variant's hit points, as a share of the regular curve's
@@ -402,7 +405,7 @@ WALK_SECONDS = 14       # added to the spawning time: the last enemies' walk
 COUNT_START, COUNT_RISE, COUNT_SCALE = 5, 45, 35.0   # enemies: 5 + 45 × (1 − e^(−(n−2)/35))
 SPAWN_START, SPAWN_STEP = 35000, 550                  # ms of spawning at index 2, added per index
 MAX_FLYERS = 8          # flyers a level brings at most (each one that passes costs a life)
-FLYER_SECONDS = 6.0     # the weakest path shoots one flyer of a line down within this
+FLYER_SECONDS = 3.5     # the weakest path shoots one flyer of a line down within this
 FLYER_ATTENTION = 0.5   # share of a flyer's crossing the player spends on the flyers
 FIELD = 400.0           # units a flyer crosses
 MAX_LIVES_LOST = 3      # on any one level, on any path
@@ -420,6 +423,7 @@ SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share 
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
 INTRO_PAY = 0.75        # and pays this share of the income plan
 BOSS_PAY = 2.0          # a boss level pays this share of the income plan
+BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -547,7 +551,7 @@ def unit_money(plan, n):
     return planned_income(n) / weight
 
 def wall_damage(v, wall):
-    return int(max(1, round(max(2, wall * 0.01) * v["dmg"])))
+    return int(max(1, round(max(2, wall * BLOW_SHARE) * v["dmg"])))
 
 def round_hp(hp):
     return int(max(6, round(hp, -1) if hp > 100 else round(hp)))
