@@ -225,23 +225,63 @@ bool SimulatedPlayer::loadSlotOne() {
     return fail("the game-over scene's load did not lead back into the level");
 }
 
-void SimulatedPlayer::chooseArrows() {
+int elementLevel(std::string_view element) {
+    const auto& m = stats.magic;
+    return element == "ice" ? m.ice.level : element == "fire" ? m.fire.level : element == "lightning" ? m.lightning.level
+                                                                                                       : m.poison.level;
+}
+
+// The one owned element a rainbow enemy in the field is hurt by; empty when none stands there.
+std::string rainbowWeakness() {
+    const auto top = static_cast<float>(VELMAR.y);
+    for (const auto& enemy : enemiesOfLayer()) {
+        if (!enemy->isAlive() || !enemy->settings->rainbow || !enemy->settings->resistances) continue;
+        const float y = enemy->localToContent({0, 0}).y;
+        if (y <= top || y >= static_cast<float>(VELMAR.archersLineBottom)) continue;
+        for (const char* element : {"fire", "ice", "lightning", "poison"}) {
+            const auto* resistance = enemy->settings->resistances->find(element);
+            if (resistance && resistance->value > 0 && elementLevel(element) > 0) return element;
+        }
+    }
+    return {};
+}
+
+void SimulatedPlayer::selectArrows(const std::string& element) {
+    if (element.empty()) return;
+    if (const auto button = buttonOf(element); button && !button->isSelected()) player_.tapSpellButton(element);
+}
+
+std::string SimulatedPlayer::bestArrows() const {
     // The arrows take the strongest element owned, except on the magic path, which keeps its mana for areas.
-    if (path_ == UpgradePath::magicFirst) return;
+    if (path_ == UpgradePath::magicFirst) return {};
     std::string best;
     int bestLevel = 0;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) {
-        const int level = element == std::string_view("ice")    ? stats.magic.ice.level
-                          : element == std::string_view("fire") ? stats.magic.fire.level
-                          : element == std::string_view("lightning") ? stats.magic.lightning.level
-                                                                     : stats.magic.poison.level;
-        if (level > bestLevel) {
-            bestLevel = level;
+        if (elementLevel(element) > bestLevel) {
+            bestLevel = elementLevel(element);
             best = element;
         }
     }
-    if (best.empty()) return;
-    if (const auto button = buttonOf(best); button && !button->isSelected()) player_.tapSpellButton(best);
+    return best;
+}
+
+void SimulatedPlayer::chooseArrows(bool levelBegins) {
+    // A rainbow enemy in the field: the arrows of the element it is hurt by, as a player who reads its
+    // colours would; once it fell, back to the path's own.
+    const std::string weakness = rainbowWeakness();
+    if (!weakness.empty()) {
+        selectArrows(weakness);
+        rainbowArrows_ = true;
+    } else if (levelBegins || rainbowArrows_) {
+        const std::string own = bestArrows();
+        if (own.empty() && rainbowArrows_) {
+            // Back to plain arrows: the selected element's button again.
+            for (const char* element : {"fire", "ice", "lightning", "poison"})
+                if (const auto button = buttonOf(element); button && button->isSelected()) player_.tapSpellButton(element);
+        }
+        selectArrows(own);
+        rainbowArrows_ = false;
+    }
 }
 
 bool SimulatedPlayer::playLevel(LevelRecord& record) {
@@ -265,8 +305,8 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             const double hp = std::max(0.0, battle->wall->hp());
             record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
         }
-        if (!arrowsChosen && battle && game && game->levelSpawned && !player_.busy()) {
-            chooseArrows();
+        if (battle && game && game->levelSpawned && !player_.busy() && (!arrowsChosen || frame % 15 == 0)) {
+            chooseArrows(!arrowsChosen);
             arrowsChosen = true;
         }
         const bool cleared = stats.level > record.index;

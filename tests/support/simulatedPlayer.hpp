@@ -75,7 +75,9 @@ private:
     void shop();
     void mendWall();
     bool buy(const std::string& kind);
-    void chooseArrows();
+    void chooseArrows(bool levelBegins);
+    std::string bestArrows() const;
+    void selectArrows(const std::string& element);
     bool fail(std::string why);
 
     ProgramRun& run_;
@@ -86,6 +88,7 @@ private:
     std::vector<LevelRecord> records_;
     std::string failure_;
     std::string failureDetail_;
+    bool rainbowArrows_ = false; // the arrows were turned to a rainbow enemy's element
     long long moneyBase_ = 0; // the gold held when the level began, before its bonus
 };
 
