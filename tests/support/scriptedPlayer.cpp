@@ -118,11 +118,14 @@ bool ScriptedPlayer::collectDrop() {
 
 EnemyPtr ScriptedPlayer::nextTarget() const {
     // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
-    // calling comes first for a player who knows its calls never end.
+    // calling comes first for a player who knows its calls never end, and a flyer before both for one
+    // who knows it costs a life.
     EnemyPtr nearest;
     EnemyPtr summoner;
+    EnemyPtr flyer;
     float lowest = -std::numeric_limits<float>::infinity();
     float lowestSummoner = lowest;
+    float lowestFlyer = lowest;
     for (const auto& enemy : enemiesOfLayer()) {
         if (!enemy->isAlive()) continue;
         const float y = enemy->localToContent({0, 0}).y;
@@ -136,8 +139,13 @@ EnemyPtr ScriptedPlayer::nextTarget() const {
             lowestSummoner = y;
             summoner = enemy;
         }
+        const bool flying = enemy->settings->enemyType == "flying";
+        if (style.flyersFirst && flying && y > static_cast<float>(VELMAR.y) && y > lowestFlyer) {
+            lowestFlyer = y;
+            flyer = enemy;
+        }
     }
-    return summoner ? summoner : nearest;
+    return flyer ? flyer : summoner ? summoner : nearest;
 }
 
 bool ScriptedPlayer::shootNearest() {

@@ -34,6 +34,7 @@ struct PlayerStyle {
     int areaGroup = 3;           // enemies inside a spell's radius that make a cast worth it
     float traceJitter = 6;       // content units the finger strays from the gesture's path, at most
     bool summonersFirst = false; // a summoner standing to call is shot before the nearest enemy
+    bool flyersFirst = false;    // a flyer in the field is shot before anything else (it costs a life)
 };
 
 class ScriptedPlayer {

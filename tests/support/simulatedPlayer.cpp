@@ -131,6 +131,7 @@ PlayerStyle plausibleStyle() {
     style.areaGroup = 3;
     style.traceJitter = 8;
     style.summonersFirst = true;
+    style.flyersFirst = true;
     return style;
 }
 

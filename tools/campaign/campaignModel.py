@@ -624,14 +624,15 @@ def capacities(timelines, n, elements_at=None):
         caps[name] = Capacity(lo, path, window(n), tier_of(n))
     return caps
 
+def arrows_per_second(cap, kind):
+    """A path's arrows alone on one enemy of a kind: its best element arrows (or plain), no spell; what
+    meets a flyer crossing the field."""
+    return max(cap.damage(kind, a, "") for a in [""] + owned(cap.lo)) / cap.seconds
+
 def flyer_cap(key, n, caps, count):
-    """The most hit points a flyer may have so that every path shoots a line of them down in time."""
+    """The most hit points a flyer may have so that every path's arrows shoot a line of them down in time."""
     v = variant(key)
-    per_second = []
-    for cap in caps.values():
-        mix, _ = hp_mix([(key, 1)])
-        cap.choose(mix)
-        per_second.append(cap.damage(v["image"]) / cap.seconds)
+    per_second = [arrows_per_second(cap, v["image"]) for cap in caps.values()]
     return min(per_second) * FLYER_SECONDS / line_amount(key, count, n)
 
 def rainbow_hp(caps):
@@ -897,8 +898,7 @@ def lives_lost(lvl, cap):
             per_second = 0.001 * (STRENGTH[cap.lo["strength"]][1] + AP_ARROW[cap.lo["ap"]]) * cap.shots / cap.seconds
             per_second = per_second if all(cap.lo[e] >= 1 for e in ELEMENT_NAMES) else 0
         else:
-            cap.choose([(v["image"], v["hp"])])
-            per_second = cap.damage(v["image"]) / cap.seconds
+            per_second = arrows_per_second(cap, v["image"])
         cross = FIELD / (FLYER_PACE[v["image"]] * v["speed"] * 1000)
         kill = v["hp"] / per_second if per_second else float("inf")
         can = int(cross * FLYER_ATTENTION / kill) if kill > 0 else w["amount"]
