@@ -404,8 +404,8 @@ EARLY_STEP, EARLY_LAST = 1.7, 9  # up to index 9 the shops double the damage in 
 WALK_SECONDS = 14       # added to the spawning time: the last enemies' walk
 COUNT_START, COUNT_RISE, COUNT_SCALE = 5, 45, 35.0   # enemies: 5 + 45 × (1 − e^(−(n−2)/35))
 SPAWN_START, SPAWN_STEP = 35000, 550                  # ms of spawning at index 2, added per index
-MAX_FLYERS = 8          # flyers a level brings at most (each one that passes costs a life)
-FLYER_SECONDS = 3.5     # the weakest path shoots one flyer of a line down within this
+MAX_FLYERS = 6          # flyers a level brings at most (each one that passes costs a life)
+FLYER_SECONDS = 3.0     # the weakest path shoots one flyer of a line down within this
 FLYER_ATTENTION = 0.5   # share of a flyer's crossing the player spends on the flyers
 FIELD = 400.0           # units a flyer crosses
 MAX_LIVES_LOST = 3      # on any one level, on any path
@@ -423,6 +423,7 @@ SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share 
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
 INTRO_PAY = 0.75        # and pays this share of the income plan
 BOSS_PAY = 2.0          # a boss level pays this share of the income plan
+WALL_LAG = 6            # levels by which the blows lag behind the walls the paths own
 BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
 
 def pressure(n):
@@ -669,7 +670,9 @@ def build_level(n, plan, unit, caps, wall, rainbow_from):
     return {"index": n, "timeBeforeNextLevel": 3000 if n < 50 else 4000, "enemies": enemies, "order": order}
 
 def min_wall(timelines, n):
-    return min(DEFENCE[t[0][n][0]["defence"]][1] for t in timelines.values())
+    """The weakest path's wall WALL_LAG levels before n: blows are sized for a player a little behind the plan."""
+    m = max(2, n - WALL_LAG)
+    return min(DEFENCE[t[0][m][0]["defence"]][1] for t in timelines.values())
 
 def unit_curve(timelines):
     """The regular curve (smoothed) and every level's own unit hit points."""
