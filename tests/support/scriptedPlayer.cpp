@@ -119,10 +119,11 @@ bool ScriptedPlayer::collectDrop() {
 EnemyPtr ScriptedPlayer::nextTarget() const {
     // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
     // calling comes first for a player who knows its calls never end, and a flyer before both for one
-    // who knows it costs a life.
+    // who knows it costs a life; a rainbow enemy after a flyer, while the arrows are of its element.
     EnemyPtr nearest;
     EnemyPtr summoner;
     EnemyPtr flyer;
+    EnemyPtr rainbow;
     float lowest = -std::numeric_limits<float>::infinity();
     float lowestSummoner = lowest;
     float lowestFlyer = lowest;
@@ -144,8 +145,10 @@ EnemyPtr ScriptedPlayer::nextTarget() const {
             lowestFlyer = y;
             flyer = enemy;
         }
+        if (style.rainbowsFirst && enemy->settings->rainbow && y > static_cast<float>(VELMAR.y) && !rainbow)
+            rainbow = enemy;
     }
-    return flyer ? flyer : summoner ? summoner : nearest;
+    return flyer ? flyer : rainbow ? rainbow : summoner ? summoner : nearest;
 }
 
 bool ScriptedPlayer::shootNearest() {

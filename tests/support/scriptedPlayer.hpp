@@ -35,6 +35,7 @@ struct PlayerStyle {
     float traceJitter = 6;       // content units the finger strays from the gesture's path, at most
     bool summonersFirst = false; // a summoner standing to call is shot before the nearest enemy
     bool flyersFirst = false;    // a flyer in the field is shot before anything else (it costs a life)
+    bool rainbowsFirst = false;  // then a rainbow enemy in the field (only its element hurts it)
 };
 
 class ScriptedPlayer {

@@ -132,6 +132,7 @@ PlayerStyle plausibleStyle() {
     style.traceJitter = 8;
     style.summonersFirst = true;
     style.flyersFirst = true;
+    style.rainbowsFirst = true;
     return style;
 }
 

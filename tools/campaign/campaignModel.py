@@ -222,7 +222,7 @@ def all_elements_from(timeline, level):
 ACCURACY = 0.8      # share of the arrows that hit
 RELOAD_PAUSE = 0.15 # s added to every reload (aiming, the bar)
 TAP_RATE = 3.0      # shots a second a finger manages without constant fire
-AREA_HITS = 2.0     # enemies one cast's projectiles reach on average
+AREA_HITS = 1.5     # enemies one cast's projectiles reach on average
 
 def shot_rate(lo):
     shots = ARCHERS[lo["addarcher"]][1] / (SPEED[lo["speed"]][1] + RELOAD_PAUSE)
