@@ -2,6 +2,7 @@
 
 #include "game/battle/actor.hpp"
 #include "game/battle/gameController.hpp"
+#include "game/battle/hud.hpp"
 #include "game/battle/levelInstance.hpp"
 #include "game/battle/money.hpp"
 #include "game/combat/enemy.hpp"
@@ -116,6 +117,16 @@ bool ScriptedPlayer::collectDrop() {
     return false;
 }
 
+namespace {
+
+// A tenth of the mana at least: enough for a volley of element arrows.
+bool manaForElementArrows() {
+    const auto hud = game ? game->hud(1) : nullptr;
+    return hud && hud->manaCurrent >= 0.1 * hud->manaAmount;
+}
+
+} // namespace
+
 EnemyPtr ScriptedPlayer::nextTarget() const {
     // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
     // calling comes first for a player who knows its calls never end, and a flyer before both for one
@@ -145,7 +156,8 @@ EnemyPtr ScriptedPlayer::nextTarget() const {
             lowestFlyer = y;
             flyer = enemy;
         }
-        if (style.rainbowsFirst && enemy->settings->rainbow && y > static_cast<float>(VELMAR.y) && !rainbow)
+        if (style.rainbowsFirst && enemy->settings->rainbow && y > static_cast<float>(VELMAR.y) && !rainbow &&
+            manaForElementArrows())
             rainbow = enemy;
     }
     return flyer ? flyer : rainbow ? rainbow : summoner ? summoner : nearest;

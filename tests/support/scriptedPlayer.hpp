@@ -35,7 +35,8 @@ struct PlayerStyle {
     float traceJitter = 6;       // content units the finger strays from the gesture's path, at most
     bool summonersFirst = false; // a summoner standing to call is shot before the nearest enemy
     bool flyersFirst = false;    // a flyer in the field is shot before anything else (it costs a life)
-    bool rainbowsFirst = false;  // then a rainbow enemy in the field (only its element hurts it)
+    bool rainbowsFirst = false;  // then a rainbow enemy in the field (only its element hurts it), while
+                                 // a tenth of the mana is left for element arrows
 };
 
 class ScriptedPlayer {
@@ -68,6 +69,8 @@ public:
     bool busy() const { return !plan_.empty(); }
 
     int shots() const { return shots_; }
+    // The enemy it shoots at next, by its style; null when none is in reach.
+    std::shared_ptr<Enemy> nextTarget() const;
     int pickups() const { return pickups_; }
     int areaCasts() const { return areaCasts_; }
     int traces() const { return traces_; }
@@ -81,7 +84,6 @@ private:
     bool readConversation();
     bool pressContinue();
     bool collectDrop();
-    std::shared_ptr<Enemy> nextTarget() const;
     bool shootNearest();
     bool tapObject(const std::shared_ptr<engine::DisplayObject>& object, float dx = 0, float dy = 0);
     bool castSpells();

@@ -233,17 +233,12 @@ int elementLevel(std::string_view element) {
                                                                                                        : m.poison.level;
 }
 
-// The one owned element a rainbow enemy in the field is hurt by; empty when none stands there.
-std::string rainbowWeakness() {
-    const auto top = static_cast<float>(VELMAR.y);
-    for (const auto& enemy : enemiesOfLayer()) {
-        if (!enemy->isAlive() || !enemy->settings->rainbow || !enemy->settings->resistances) continue;
-        const float y = enemy->localToContent({0, 0}).y;
-        if (y <= top || y >= static_cast<float>(VELMAR.archersLineBottom)) continue;
-        for (const char* element : {"fire", "ice", "lightning", "poison"}) {
-            const auto* resistance = enemy->settings->resistances->find(element);
-            if (resistance && resistance->value > 0 && elementLevel(element) > 0) return element;
-        }
+// The one owned element a rainbow enemy is hurt by; empty for any other enemy or none.
+std::string rainbowWeakness(const EnemyPtr& enemy) {
+    if (!enemy || !enemy->isAlive() || !enemy->settings->rainbow || !enemy->settings->resistances) return {};
+    for (const char* element : {"fire", "ice", "lightning", "poison"}) {
+        const auto* resistance = enemy->settings->resistances->find(element);
+        if (resistance && resistance->value > 0 && elementLevel(element) > 0) return element;
     }
     return {};
 }
@@ -254,36 +249,42 @@ void SimulatedPlayer::selectArrows(const std::string& element) {
 }
 
 std::string SimulatedPlayer::bestArrows() const {
-    // The arrows take the strongest element owned, except on the magic path, which keeps its mana for areas.
+    // The arrows take an element owned at its best level (or one below) that the enemy aimed at resists
+    // least, except on the magic path, which keeps its mana for areas.
     if (path_ == UpgradePath::magicFirst) return {};
+    int top = 0;
+    for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
+    if (top == 0) return {};
+    const auto target = player_.nextTarget();
+    const Resistances* resists = target && target->settings ? target->settings->resistances.get() : nullptr;
     std::string best;
-    int bestLevel = 0;
+    double bestValue = -1;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) {
-        if (elementLevel(element) > bestLevel) {
-            bestLevel = elementLevel(element);
+        const int level = elementLevel(element);
+        if (level == 0 || level < top - 1) continue;
+        const Resistance* r = resists ? resists->find(element) : nullptr;
+        const double value = (r ? r->value : 1.0) + 0.01 * level; // the higher level breaks a tie
+        if (value > bestValue) {
+            bestValue = value;
             best = element;
         }
     }
     return best;
 }
 
-void SimulatedPlayer::chooseArrows(bool levelBegins) {
-    // A rainbow enemy in the field: the arrows of the element it is hurt by, as a player who reads its
-    // colours would; once it fell, back to the path's own.
-    const std::string weakness = rainbowWeakness();
-    if (!weakness.empty()) {
-        selectArrows(weakness);
-        rainbowArrows_ = true;
-    } else if (levelBegins || rainbowArrows_) {
-        const std::string own = bestArrows();
-        if (own.empty() && rainbowArrows_) {
-            // Back to plain arrows: the selected element's button again.
-            for (const char* element : {"fire", "ice", "lightning", "poison"})
-                if (const auto button = buttonOf(element); button && button->isSelected()) player_.tapSpellButton(element);
-        }
-        selectArrows(own);
-        rainbowArrows_ = false;
+void SimulatedPlayer::chooseArrows() {
+    // Aiming at a rainbow enemy: the arrows of the element it is hurt by, as a player who reads its
+    // colours would; else the path's own. Checked again and again: a drag or a hold from a button that
+    // comes to nothing turns its selection off.
+    const std::string weakness = rainbowWeakness(player_.nextTarget());
+    const std::string wanted = weakness.empty() ? bestArrows() : weakness;
+    if (wanted.empty() && rainbowArrows_) {
+        // Back to plain arrows: the selected element's button again.
+        for (const char* element : {"fire", "ice", "lightning", "poison"})
+            if (const auto button = buttonOf(element); button && button->isSelected()) player_.tapSpellButton(element);
     }
+    selectArrows(wanted);
+    rainbowArrows_ = !weakness.empty();
 }
 
 bool SimulatedPlayer::playLevel(LevelRecord& record) {
@@ -299,7 +300,6 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
         else if (hit.hitType == HitType::arrow) record.arrowDamage += lost;
         else record.areaDamage += lost;
     });
-    bool arrowsChosen = false;
     for (int frame = 0; frame < levelFrameLimit; ++frame) {
         const auto battle = LevelInstance::current();
         if (battle && battle->wall && record.wallHpAtStart > 0) {
@@ -307,10 +307,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             const double hp = std::max(0.0, battle->wall->hp());
             record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
         }
-        if (battle && game && game->levelSpawned && !player_.busy() && (!arrowsChosen || frame % 15 == 0)) {
-            chooseArrows(!arrowsChosen);
-            arrowsChosen = true;
-        }
+        // The arrows are chosen from the first enemy on, whenever nothing covers the field.
+        if (frame % 15 == 0 && battle && game && !game->paused && !player_.busy() && !enemiesOfLayer().empty() &&
+            !run_.find("storylineCatcher"))
+            chooseArrows();
         const bool cleared = stats.level > record.index;
         const bool lost = stats.lifes <= 0;
         if (cleared || lost) {

@@ -75,7 +75,7 @@ private:
     void shop();
     void mendWall();
     bool buy(const std::string& kind);
-    void chooseArrows(bool levelBegins);
+    void chooseArrows();
     std::string bestArrows() const;
     void selectArrows(const std::string& element);
     bool fail(std::string why);
