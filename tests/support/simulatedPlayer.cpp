@@ -250,12 +250,13 @@ void SimulatedPlayer::selectArrows(const std::string& element) {
 
 std::string SimulatedPlayer::bestArrows() const {
     // The arrows take an element owned at its best level (or one below) that the enemy aimed at resists
-    // least, except on the magic path, which keeps its mana for areas.
-    if (path_ == UpgradePath::magicFirst) return {};
+    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time.
+    const auto target = player_.nextTarget();
+    const bool flyer = target && target->settings && target->settings->enemyType == "flying";
+    if (path_ == UpgradePath::magicFirst && !flyer) return {};
     int top = 0;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
     if (top == 0) return {};
-    const auto target = player_.nextTarget();
     const Resistances* resists = target && target->settings ? target->settings->resistances.get() : nullptr;
     std::string best;
     double bestValue = -1;
@@ -278,7 +279,7 @@ void SimulatedPlayer::chooseArrows() {
     // comes to nothing turns its selection off.
     const std::string weakness = rainbowWeakness(player_.nextTarget());
     const std::string wanted = weakness.empty() ? bestArrows() : weakness;
-    if (wanted.empty() && rainbowArrows_) {
+    if (wanted.empty() && (rainbowArrows_ || path_ == UpgradePath::magicFirst)) {
         // Back to plain arrows: the selected element's button again.
         for (const char* element : {"fire", "ice", "lightning", "poison"})
             if (const auto button = buttonOf(element); button && button->isSelected()) player_.tapSpellButton(element);
