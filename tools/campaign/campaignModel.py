@@ -414,8 +414,9 @@ RAINBOW_EARLIEST = 84   # rainbow enemies come no earlier,
 RAINBOW_ELEMENT_LEVEL = 4  # and only once every path holds every element at this level (one mana per 100 arrows)
 RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
-FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
-FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last regular level's curve
+FINAL_STEP = 2.5        # the final level's hit points at most this times the last regular level's
+FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
+FINAL_ESCORT = 1.0      # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
@@ -617,11 +618,14 @@ def plan_gold(plan, n):
 def level_gold(lvl):
     return sum(v["money"] * v["enemyCount"] * drop_factor(v) for v in lvl["enemies"].values())
 
+FINAL_LOADOUT = {"ap": len(AP_PRICES) - 1, "mana": len(MANA_PRICES) - 1}  # the story gives them before index 101
+
 def capacities(timelines, n, elements_at=None):
     caps = {}
     for name, path in PATHS.items():
         lo = dict(timelines[name][0][n][0])
         if elements_at: lo.update({e: elements_at for e in ELEMENT_NAMES})
+        if n == 101: lo.update(FINAL_LOADOUT)
         caps[name] = Capacity(lo, path, window(n), tier_of(n))
     return caps
 
@@ -759,7 +763,7 @@ def final_level(last, curve_unit, timelines):
     n = 101
     caps = capacities(timelines, n, elements_at=TOP_SPELL)
     wall = min_wall(timelines, n)
-    plan = [("paladin", 10), ("devil", 10), ("dragon", 6), ("ice_monster", 10)]
+    plan = [("paladin", 2 * FINAL_LINES), ("devil", 2 * FINAL_LINES), ("dragon", 6), ("ice_monster", 2 * FINAL_LINES)]
     um = income(n) / sum(V[k]["money"] * c * drop_factor(V[k]) for k, c in plan)
     enemies = {}
     for key, cnt in plan:
@@ -767,8 +771,7 @@ def final_level(last, curve_unit, timelines):
         if is_flyer(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
         enemies[key] = make_enemy(key, V[key], n, hp, um, wall, cnt)
     enemies["rainbowKnight"] = make_rainbow("knight", n, rainbow_hp(caps), income(n) / 30, wall, 4)
-    arrows = [c.shots / c.seconds * STRENGTH[c.lo["strength"]][1] * res_of("dark_boss", "regular", tier_of(n))
-              for c in caps.values()]
+    arrows = [arrows_per_second(c, "dark_boss") for c in caps.values()]
     before = sum(v["hp"] * v["enemyCount"] for v in last["enemies"].values())
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
     boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
@@ -777,11 +780,11 @@ def final_level(last, curve_unit, timelines):
                            "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
                            "darkBoss": True, "repair": 0.5}
     order = [
-        {"name": "paladin", "start": 0, "amount": 2, "count": 5, "delay": 6000, "random": False},
-        {"name": "devil", "start": 5000, "amount": 2, "count": 5, "delay": 6000},
+        {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": 6000, "random": False},
+        {"name": "devil", "start": 5000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
         {"name": "dragon", "start": 12000, "amount": 2, "count": 3, "delay": 8000},
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
-        {"name": "ice_monster", "start": 25000, "amount": 2, "count": 5, "delay": 6000},
+        {"name": "ice_monster", "start": 25000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
         {"name": "darkBoss", "start": 40000, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
