@@ -395,8 +395,8 @@ def is_intro(n):
 # ---------------- the curve (the constants to tune) ----------------
 PRESSURE_START = 0.22   # share of the weakest path's damage a level needs at index 2
 PRESSURE_STEP = 0.012   # added per index
-PRESSURE_TOP = 0.5      # the regular levels' ceiling
-BOSS_PRESSURE = 1.2     # a boss level's pressure over a regular level's at the same index
+PRESSURE_TOP = 0.47     # the regular levels' ceiling
+BOSS_PRESSURE = 1.3     # a boss level's pressure over a regular level's at the same index
 BOSS_STEP = 1.35        # a boss level's enemy hit points at most this times the regular curve's
 INTRO_HP = 0.8          # an introduced variant's hit points, as a share of the regular curve's
 STEP_LIMIT = 1.25       # a level's enemy hit points at most this times either neighbour's
