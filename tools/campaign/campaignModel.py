@@ -122,7 +122,7 @@ def check_tables():
 PATHS = {
     "arrows first": dict(key="arrows", armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
                          focus="ice"),
-    "magic first":  dict(key="magic", armory=2.0, wall=1.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
+    "magic first":  dict(key="magic", armory=2.0, wall=0.5, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
                          focus="fire"),
     "balanced":     dict(key="balanced", armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
                          focus="lightning"),
