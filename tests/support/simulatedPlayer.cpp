@@ -227,6 +227,8 @@ bool SimulatedPlayer::loadSlotOne() {
     return fail("the game-over scene's load did not lead back into the level");
 }
 
+namespace {
+
 int elementLevel(std::string_view element) {
     const auto& m = stats.magic;
     return element == "ice" ? m.ice.level : element == "fire" ? m.fire.level : element == "lightning" ? m.lightning.level
@@ -242,6 +244,8 @@ std::string rainbowWeakness(const EnemyPtr& enemy) {
     }
     return {};
 }
+
+} // namespace
 
 void SimulatedPlayer::selectArrows(const std::string& element) {
     if (element.empty()) return;
