@@ -114,6 +114,7 @@ void Scoreoid::configure(ScoreServiceSettings service, std::string platform, eng
     platform_ = std::move(platform);
     httpSettings_ = std::move(http);
     http_.reset();
+    unsent_.clear();
 }
 
 engine::net::HttpClient& Scoreoid::http() {
@@ -149,6 +150,11 @@ engine::net::FormFields Scoreoid::newPlayerFields(const std::string& username, c
 void Scoreoid::send(std::string_view path, const engine::net::FormFields& fields, ScoreListener listener) {
     const auto& service = service_ ? *service_ : settings().scoreService;
     const std::string what(path);
+    if (service.address.empty()) {
+        log.info("Score service off: request {} not sent", what);
+        unsent_.push_back(std::move(listener));
+        return;
+    }
     http().post(service.address + what, fields,
                 [what, listener = std::move(listener)](const engine::net::HttpResponse& response) {
                     if (response.isError)
@@ -173,13 +179,16 @@ void Scoreoid::newPlayer(const std::string& username, const std::optional<std::s
 
 void Scoreoid::poll() {
     if (http_) http_->poll();
+    // A listener may send again: those answer at the next poll.
+    for (auto& listener : std::exchange(unsent_, {}))
+        if (listener) listener(ScoreReply{true, 0, {}});
 }
 
 void Scoreoid::waitForActivity(int timeoutMs) {
     if (http_) http_->waitForActivity(timeoutMs);
 }
 
-std::size_t Scoreoid::pending() const { return http_ ? http_->pending() : 0; }
+std::size_t Scoreoid::pending() const { return (http_ ? http_->pending() : 0) + unsent_.size(); }
 
 void scoreoidSave(long long score, const std::string& username, ScoreListener listener) {
     scoreoid.save(score, username, std::move(listener));

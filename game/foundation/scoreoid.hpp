@@ -1,7 +1,8 @@
 #pragma once
 // The online score client: each request is one HTTPS POST with a form body to the service's address
 // followed by the request's path; the service's address, API key and game id come from the settings and
-// are never logged. Replies reach the listener exactly once, later, from the main loop (poll).
+// are never logged. Replies reach the listener exactly once, later, from the main loop (poll). A service
+// with no address is off: its requests are never sent and answer as failed at the next poll.
 // readScorePostReply and readScoreList turn a reply into what the game may rely on.
 
 #include "game/foundation/settings.hpp"
@@ -70,7 +71,8 @@ public:
     Scoreoid(const Scoreoid&) = delete;
     Scoreoid& operator=(const Scoreoid&) = delete;
 
-    // The service, the platform field and the transfer limits; drops requests still running.
+    // The service, the platform field and the transfer limits; drops requests still running. An empty
+    // address turns the service off.
     // Until configured, the client uses settings().scoreService, the platform "simulator" and default limits.
     void configure(ScoreServiceSettings service, std::string platform, engine::net::HttpSettings http = {});
 
@@ -103,6 +105,7 @@ private:
     std::string platform_ = "simulator";
     engine::net::HttpSettings httpSettings_;
     std::unique_ptr<engine::net::HttpClient> http_;
+    std::vector<ScoreListener> unsent_; // requests to a service that is off, answered at the next poll
 };
 
 // The game's client.

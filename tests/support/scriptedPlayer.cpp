@@ -2,6 +2,7 @@
 
 #include "game/battle/actor.hpp"
 #include "game/battle/gameController.hpp"
+#include "game/battle/hud.hpp"
 #include "game/battle/levelInstance.hpp"
 #include "game/battle/money.hpp"
 #include "game/combat/enemy.hpp"
@@ -116,23 +117,59 @@ bool ScriptedPlayer::collectDrop() {
     return false;
 }
 
+namespace {
+
+// A tenth of the mana at least: enough for a volley of element arrows.
+bool manaForElementArrows() {
+    const auto hud = game ? game->hud(1) : nullptr;
+    return hud && hud->manaCurrent >= 0.1 * hud->manaAmount;
+}
+
+} // namespace
+
+EnemyPtr ScriptedPlayer::nextTarget() const {
+    // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
+    // calling comes first for a player who knows its calls never end, and a flyer before both for one
+    // who knows it costs a life; a rainbow enemy after a flyer, while the arrows are of its element.
+    EnemyPtr nearest;
+    EnemyPtr summoner;
+    EnemyPtr flyer;
+    EnemyPtr rainbow;
+    float lowest = -std::numeric_limits<float>::infinity();
+    float lowestSummoner = lowest;
+    float lowestFlyer = lowest;
+    for (const auto& enemy : enemiesOfLayer()) {
+        if (!enemy->isAlive()) continue;
+        const float y = enemy->localToContent({0, 0}).y;
+        if (y >= static_cast<float>(VELMAR.archersLineBottom)) continue;
+        if (y > lowest) {
+            lowest = y;
+            nearest = enemy;
+        }
+        const bool calling = enemy->settings->enemyType == "summoner" && !enemy->settings->isMoving;
+        if (style.summonersFirst && calling && y > static_cast<float>(VELMAR.y) && y > lowestSummoner) {
+            lowestSummoner = y;
+            summoner = enemy;
+        }
+        const bool flying = enemy->settings->enemyType == "flying";
+        if (style.flyersFirst && flying && y > static_cast<float>(VELMAR.y) && y > lowestFlyer) {
+            lowestFlyer = y;
+            flyer = enemy;
+        }
+        if (style.rainbowsFirst && enemy->settings->rainbow && y > static_cast<float>(VELMAR.y) && !rainbow &&
+            manaForElementArrows())
+            rainbow = enemy;
+    }
+    return flyer ? flyer : rainbow ? rainbow : summoner ? summoner : nearest;
+}
+
 bool ScriptedPlayer::shootNearest() {
     if (!style.shoots || !game || !game->enemiesGroup || game->paused) return false;
     if (cooldown_ > 0) {
         --cooldown_;
         return false;
     }
-    // The nearest enemy is the one furthest down the field, closest to the wall.
-    EnemyPtr nearest;
-    float lowest = -std::numeric_limits<float>::infinity();
-    for (const auto& enemy : enemiesOfLayer()) {
-        if (!enemy->isAlive()) continue;
-        const float y = enemy->localToContent({0, 0}).y;
-        if (y < static_cast<float>(VELMAR.archersLineBottom) && y > lowest) {
-            lowest = y;
-            nearest = enemy;
-        }
-    }
+    const EnemyPtr nearest = nextTarget();
     if (!nearest) return false;
     if (nearest.get() != target_) {
         // A new target: a moment to react before the first shot.

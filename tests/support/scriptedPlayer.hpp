@@ -12,7 +12,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace velmar {
+class Enemy;
+}
 
 namespace velmar::testing {
 
@@ -28,6 +33,10 @@ struct PlayerStyle {
     bool castsPowerSpells = false; // traces the Power Spell whenever a button pulses
     int areaGroup = 3;           // enemies inside a spell's radius that make a cast worth it
     float traceJitter = 6;       // content units the finger strays from the gesture's path, at most
+    bool summonersFirst = false; // a summoner standing to call is shot before the nearest enemy
+    bool flyersFirst = false;    // a flyer in the field is shot before anything else (it costs a life)
+    bool rainbowsFirst = false;  // then a rainbow enemy in the field (only its element hurts it), while
+                                 // a tenth of the mana is left for element arrows
 };
 
 class ScriptedPlayer {
@@ -60,6 +69,8 @@ public:
     bool busy() const { return !plan_.empty(); }
 
     int shots() const { return shots_; }
+    // The enemy it shoots at next, by its style; null when none is in reach.
+    std::shared_ptr<Enemy> nextTarget() const;
     int pickups() const { return pickups_; }
     int areaCasts() const { return areaCasts_; }
     int traces() const { return traces_; }

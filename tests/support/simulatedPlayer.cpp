@@ -2,18 +2,23 @@
 
 #include "game/battle/gameController.hpp"
 #include "game/battle/levelInstance.hpp"
+#include "game/combat/enemy.hpp"
 #include "game/combat/hitListener.hpp"
 #include "game/combat/spellButton.hpp"
 #include "game/content/armoryProperties.hpp"
 #include "game/content/levelsLoader.hpp"
 #include "game/content/magicShopProperties.hpp"
 #include "game/foundation/globals.hpp"
+#include "game/foundation/scoreoid.hpp"
+#include "game/foundation/settings.hpp"
 #include "game/foundation/velmar.hpp"
 #include "game/shops/shopRules.hpp"
 #include "game/shops/shopTutorial.hpp"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <map>
 #include <utility>
 
 namespace velmar::testing {
@@ -33,20 +38,30 @@ bool atTop(const std::string& kind) {
     return isArmorySkill(kind) ? nextSkill(kind) == nullptr : nextSpell(kind) == nullptr;
 }
 
-std::vector<std::string> repeated(const std::vector<std::string>& cycle, int times) {
-    std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), cycle.begin(), cycle.end());
-    return out;
+// The three paths' purchase orders, as the campaign's design model wrote them.
+struct PurchaseOrders {
+    std::map<std::string, std::vector<std::string>, std::less<>> byPath;
+    std::string fault; // why the file gave nothing
+};
+
+PurchaseOrders readPurchaseOrders() {
+    PurchaseOrders orders;
+    std::ifstream file(VELMAR_CAMPAIGN_PATHS);
+    try {
+        const auto document = nlohmann::json::parse(file);
+        for (const auto& [key, path] : document.at("paths").items())
+            orders.byPath[key] = path.at("purchases").get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception& e) {
+        orders.byPath.clear();
+        orders.fault = std::string(VELMAR_CAMPAIGN_PATHS) + " unreadable: " + e.what();
+    }
+    return orders;
 }
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
+const PurchaseOrders& purchaseOrders() {
+    static const PurchaseOrders orders = readPurchaseOrders();
+    return orders;
 }
-
-// What every path buys once its own steps are done: whatever is left, round and round.
-const std::vector<std::string> leftovers{"strength", "speed", "addarcher", "defence", "autofire", "mana", "ap",
-                                         "ice",      "fire",  "lightning", "poison"};
 
 nlohmann::json ownedNow() {
     const auto& a = stats.archer;
@@ -64,6 +79,21 @@ std::shared_ptr<SpellButton> buttonOf(std::string_view element) {
                                                    : element == "lightning" ? game->lightningSpellButton
                                                                             : game->poisonSpellButton;
     return std::dynamic_pointer_cast<SpellButton>(slot);
+}
+
+// The enemies still in the layer, in a line: name, where it stands, its hit points, its sequence.
+std::string enemiesLeft() {
+    std::string out;
+    for (const auto& enemy : enemiesOfLayer()) {
+        if (!enemy->settings) continue;
+        const auto at = enemy->localToContent({0, 0});
+        const auto& s = *enemy->settings;
+        if (!out.empty()) out += "; ";
+        out += s.name + (s.isAlive ? "" : " (dead)") + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+               std::to_string(static_cast<int>(at.y)) + " hp " + std::to_string(static_cast<int>(s.hp)) + "/" +
+               std::to_string(static_cast<int>(s.maxHp)) + " " + enemy->currentSequence();
+    }
+    return out;
 }
 
 } // namespace
@@ -84,35 +114,10 @@ std::optional<UpgradePath> pathNamed(std::string_view name) {
 }
 
 const std::vector<std::string>& pathSteps(UpgradePath path) {
-    // The archers' skills first; one element (fire) now and then.
-    static const std::vector<std::string> arrows = joined(
-        repeated({"strength", "speed", "addarcher", "defence", "strength", "autofire", "speed", "strength", "defence",
-                  "addarcher", "fire"},
-                 10),
-        repeated(leftovers, 12));
-    // Ice to its area spell at once, then magic before everything but what the archers need to live:
-    // ice to the Power Spell, fire second, mana and arcane power along the way.
-    static const std::vector<std::string> magic = joined(
-        joined({"ice", "ice", "strength", "defence", "ice", "mana", "fire", "fire", "addarcher", "ap"},
-               repeated({"ice", "mana", "fire", "ap", "strength", "ice", "defence", "fire", "mana", "speed",
-                         "ice", "addarcher", "lightning", "ap", "strength"},
-                        10)),
-        repeated(leftovers, 12));
-    // The design model's path, then mana and arcane power with the rest.
-    static const std::vector<std::string> balanced = joined(
-        {"strength", "speed",    "addarcher", "defence",  "strength", "ice",       "ice",       "speed",
-         "strength", "addarcher", "defence",  "ice",      "strength", "autofire",  "fire",      "fire",
-         "ice",      "strength", "defence",   "speed",    "ice",      "autofire",  "strength",  "fire",
-         "addarcher", "autofire", "strength", "defence",  "ice",      "fire",      "fire",      "addarcher",
-         "ice",      "defence",  "speed",     "strength", "ice",      "fire",      "fire",      "lightning",
-         "lightning", "lightning", "lightning", "lightning", "strength", "speed"},
-        repeated(leftovers, 12));
-    switch (path) {
-    case UpgradePath::arrowsFirst: return arrows;
-    case UpgradePath::magicFirst: return magic;
-    case UpgradePath::balanced: return balanced;
-    }
-    return balanced;
+    static const std::vector<std::string> none;
+    const auto& orders = purchaseOrders().byPath;
+    const auto found = orders.find(pathName(path));
+    return found == orders.end() ? none : found->second;
 }
 
 PlayerStyle plausibleStyle() {
@@ -125,6 +130,9 @@ PlayerStyle plausibleStyle() {
     style.castsPowerSpells = true;
     style.areaGroup = 3;
     style.traceJitter = 8;
+    style.summonersFirst = true;
+    style.flyersFirst = true;
+    style.rainbowsFirst = true;
     return style;
 }
 
@@ -150,21 +158,31 @@ nlohmann::json toJson(const LevelRecord& r) {
 }
 
 SimulatedPlayer::SimulatedPlayer(ProgramRun& run, UpgradePath path, std::uint32_t seed)
-    : run_(run), path_(path), player_(run, seed, plausibleStyle()) {}
+    : run_(run), path_(path), player_(run, seed, plausibleStyle()) {
+    // Offline: the game-over scene's requests answer as failed at the next frame, whatever the network
+    // does, so a run repeats exactly past its losses.
+    ScoreServiceSettings off = settings().scoreService;
+    off.address.clear();
+    scoreoid.configure(std::move(off), "simulator");
+}
 
 SimulatedPlayer::~SimulatedPlayer() { combat::setHitListener({}); }
 
 bool SimulatedPlayer::fail(std::string why) {
     failure_ = "level " + std::to_string(stats.level) + ", scene " + run_.scene() + ": " + std::move(why);
     // Where the game stood, for whoever reads the failure.
-    const auto state = run_.state();
-    failure_ += " (popup '" + run_.popup() + "', paused " + std::to_string(game && game->paused) + ", lives " +
-                std::to_string(stats.lifes) + ", state " + state.dump() + ")";
+    failureDetail_ = "popup '" + run_.popup() + "', paused " + std::to_string(game && game->paused) + ", lives " +
+                     std::to_string(stats.lifes) + ", enemies left [" + enemiesLeft() + "], state " +
+                     run_.state().dump();
     return false;
 }
 
 bool SimulatedPlayer::playCampaign(int lastIndex, int retries) {
     records_.clear();
+    if (pathSteps(path_).empty()) {
+        const auto& fault = purchaseOrders().fault;
+        return fail(fault.empty() ? "no purchase order for the path" : fault);
+    }
     if (!player_.startFromMenu("startGame")) return fail("the menu did not lead into a new game");
     moneyBase_ = stats.money;
     const int last = std::min(lastIndex, LEVELS.size());
@@ -209,23 +227,69 @@ bool SimulatedPlayer::loadSlotOne() {
     return fail("the game-over scene's load did not lead back into the level");
 }
 
-void SimulatedPlayer::chooseArrows() {
-    // The arrows take the strongest element owned, except on the magic path, which keeps its mana for areas.
-    if (path_ == UpgradePath::magicFirst) return;
+namespace {
+
+int elementLevel(std::string_view element) {
+    const auto& m = stats.magic;
+    return element == "ice" ? m.ice.level : element == "fire" ? m.fire.level : element == "lightning" ? m.lightning.level
+                                                                                                       : m.poison.level;
+}
+
+// The one owned element a rainbow enemy is hurt by; empty for any other enemy or none.
+std::string rainbowWeakness(const EnemyPtr& enemy) {
+    if (!enemy || !enemy->isAlive() || !enemy->settings->rainbow || !enemy->settings->resistances) return {};
+    for (const char* element : {"fire", "ice", "lightning", "poison"}) {
+        const auto* resistance = enemy->settings->resistances->find(element);
+        if (resistance && resistance->value > 0 && elementLevel(element) > 0) return element;
+    }
+    return {};
+}
+
+} // namespace
+
+void SimulatedPlayer::selectArrows(const std::string& element) {
+    if (element.empty()) return;
+    if (const auto button = buttonOf(element); button && !button->isSelected()) player_.tapSpellButton(element);
+}
+
+std::string SimulatedPlayer::bestArrows() const {
+    // The arrows take an element owned at its best level (or one below) that the enemy aimed at resists
+    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time.
+    const auto target = player_.nextTarget();
+    const bool flyer = target && target->settings && target->settings->enemyType == "flying";
+    if (path_ == UpgradePath::magicFirst && !flyer) return {};
+    int top = 0;
+    for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
+    if (top == 0) return {};
+    const Resistances* resists = target && target->settings ? target->settings->resistances.get() : nullptr;
     std::string best;
-    int bestLevel = 0;
+    double bestValue = -1;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) {
-        const int level = element == std::string_view("ice")    ? stats.magic.ice.level
-                          : element == std::string_view("fire") ? stats.magic.fire.level
-                          : element == std::string_view("lightning") ? stats.magic.lightning.level
-                                                                     : stats.magic.poison.level;
-        if (level > bestLevel) {
-            bestLevel = level;
+        const int level = elementLevel(element);
+        if (level == 0 || level < top - 1) continue;
+        const Resistance* r = resists ? resists->find(element) : nullptr;
+        const double value = (r ? r->value : 1.0) + 0.01 * level; // the higher level breaks a tie
+        if (value > bestValue) {
+            bestValue = value;
             best = element;
         }
     }
-    if (best.empty()) return;
-    if (const auto button = buttonOf(best); button && !button->isSelected()) player_.tapSpellButton(best);
+    return best;
+}
+
+void SimulatedPlayer::chooseArrows() {
+    // Aiming at a rainbow enemy: the arrows of the element it is hurt by, as a player who reads its
+    // colours would; else the path's own. Checked again and again: a drag or a hold from a button that
+    // comes to nothing turns its selection off.
+    const std::string weakness = rainbowWeakness(player_.nextTarget());
+    const std::string wanted = weakness.empty() ? bestArrows() : weakness;
+    if (wanted.empty() && (rainbowArrows_ || path_ == UpgradePath::magicFirst)) {
+        // Back to plain arrows: the selected element's button again.
+        for (const char* element : {"fire", "ice", "lightning", "poison"})
+            if (const auto button = buttonOf(element); button && button->isSelected()) player_.tapSpellButton(element);
+    }
+    selectArrows(wanted);
+    rainbowArrows_ = !weakness.empty();
 }
 
 bool SimulatedPlayer::playLevel(LevelRecord& record) {
@@ -241,7 +305,6 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
         else if (hit.hitType == HitType::arrow) record.arrowDamage += lost;
         else record.areaDamage += lost;
     });
-    bool arrowsChosen = false;
     for (int frame = 0; frame < levelFrameLimit; ++frame) {
         const auto battle = LevelInstance::current();
         if (battle && battle->wall && record.wallHpAtStart > 0) {
@@ -249,10 +312,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             const double hp = std::max(0.0, battle->wall->hp());
             record.lowestWallHp = record.lowestWallHp ? std::min(*record.lowestWallHp, hp) : hp;
         }
-        if (!arrowsChosen && battle && game && game->levelSpawned && !player_.busy()) {
+        // The arrows are chosen from the first enemy on, whenever nothing covers the field.
+        if (frame % 15 == 0 && battle && game && !game->paused && !player_.busy() && !enemiesOfLayer().empty() &&
+            !run_.find("storylineCatcher"))
             chooseArrows();
-            arrowsChosen = true;
-        }
         const bool cleared = stats.level > record.index;
         const bool lost = stats.lifes <= 0;
         if (cleared || lost) {

@@ -4,6 +4,7 @@
 // scenes along one upgrade path. It plays from a new game, level after level, the game's own way
 // (the between-levels panel, the shops, the next level) and records each level it plays. When the
 // lives run out it loads slot 1 from the game-over scene, as a player would, and tries the level again.
+// It plays offline: the score service is turned off for the run.
 
 #include "tests/support/scriptedPlayer.hpp"
 
@@ -20,7 +21,8 @@ enum class UpgradePath { arrowsFirst, magicFirst, balanced };
 
 std::string_view pathName(UpgradePath path);
 std::optional<UpgradePath> pathNamed(std::string_view name);
-// The purchases of a path, in order ("strength", "ice", ...); a step already at its top is skipped.
+// The purchases of a path, in order ("strength", "ice", ...), read from tools/campaign/paths.json, which
+// the campaign's design model writes; a step already at its top is skipped. Empty when the file is unreadable.
 const std::vector<std::string>& pathSteps(UpgradePath path);
 
 // The skill of a plausible player: about five shots a second, up to 12 units off, a third of a
@@ -61,7 +63,9 @@ public:
     bool playCampaign(int lastIndex, int retries = 2);
 
     const std::vector<LevelRecord>& records() const { return records_; }
+    // Where the flow stuck, in a line; the detail: the game's state then (the enemies left, the state document).
     const std::string& failure() const { return failure_; }
+    const std::string& failureDetail() const { return failureDetail_; }
     ScriptedPlayer& hands() { return player_; }
 
 private:
@@ -72,6 +76,8 @@ private:
     void mendWall();
     bool buy(const std::string& kind);
     void chooseArrows();
+    std::string bestArrows() const;
+    void selectArrows(const std::string& element);
     bool fail(std::string why);
 
     ProgramRun& run_;
@@ -81,6 +87,8 @@ private:
     std::size_t stepBeforeVisit_ = 0;
     std::vector<LevelRecord> records_;
     std::string failure_;
+    std::string failureDetail_;
+    bool rainbowArrows_ = false; // the arrows were turned to a rainbow enemy's element
     long long moneyBase_ = 0; // the gold held when the level began, before its bonus
 };
 

@@ -117,12 +117,14 @@ def check_tables():
 # not affordable yet is waited for (the gold is saved, earning the 10 % bonus).
 # `focus` is the element the path means to take to its Power Spell: its levels rank at FOCUS_WEIGHT of
 # their price. `spellMana` is the share of the mana the path casts; the rest goes into element arrows.
+# `wall`, where given, is the defence's weight in place of the armory's: a path that puts magic first still
+# keeps its wall up with the blows it meets.
 PATHS = {
-    "arrows first": dict(armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
+    "arrows first": dict(key="arrows", armory=1.0, magic=4.0, spellMana=0.3, elements=["ice", "fire", "lightning", "poison"],
                          focus="ice"),
-    "magic first":  dict(armory=3.0, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
+    "magic first":  dict(key="magic", armory=2.0, wall=0.5, magic=1.0, spellMana=0.8, elements=["fire", "ice", "lightning", "poison"],
                          focus="fire"),
-    "balanced":     dict(armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
+    "balanced":     dict(key="balanced", armory=1.0, magic=1.5, spellMana=0.5, elements=["lightning", "ice", "fire", "poison"],
                          focus="lightning"),
 }
 FOCUS_WEIGHT = 0.4
@@ -138,7 +140,8 @@ def next_items(lo, path):
     """(rank, shop order, what) of every next level the shops would sell this loadout."""
     items = []
     for skill, rows in ARMORY_TABLE.items():
-        if lo[skill] + 1 < len(rows): items.append((rows[lo[skill] + 1][0] * path["armory"], 0, skill))
+        weight = path.get("wall", path["armory"]) if skill == "defence" else path["armory"]
+        if lo[skill] + 1 < len(rows): items.append((rows[lo[skill] + 1][0] * weight, 0, skill))
     for i, e in enumerate(path["elements"]):
         level = lo[e] + 1
         if level > TOP_SPELL: continue
@@ -155,16 +158,26 @@ def price_of(what, level):
     if what == "ap": return AP_PRICES[level]
     return ELEMENT_PRICES[level]
 
+def purchase_order(path):
+    """Every purchase the path makes, in order, until the shops have nothing left to sell: the opening,
+    then always the best-ranked next level (waited for when it is not affordable yet)."""
+    lo, order = fresh_loadout(), []
+    while True:
+        items = next_items(lo, path)
+        if not items: return order
+        opening = [w for w in OPENING if lo[w] == 1]
+        what = opening[0] if opening else items[0][2]
+        lo[what] += 1
+        order.append(what)
+
 def simulate(path, gold_of_level):
     """The loadout, the purchases so far and the gold held at the start of every index 2-101."""
     lo, gold, bought, timeline = fresh_loadout(), 0.0, [], {}
+    order = purchase_order(path)
     for n in range(2, 102):
         gold += int(gold * BONUS_SHARE)
-        while True:
-            items = next_items(lo, path)
-            if not items: break
-            opening = [w for w in OPENING if lo[w] == 1]
-            what = opening[0] if opening else items[0][2]
+        while len(bought) < len(order):
+            what = order[len(bought)]
             price = price_of(what, lo[what] + 1)
             if gold < price: break
             gold -= price
@@ -173,6 +186,31 @@ def simulate(path, gold_of_level):
         timeline[n] = (dict(lo), len(bought), gold)
         gold += gold_of_level(n)
     return timeline, bought
+
+# The simulated player (tests/support/simulatedPlayer) walks the same orders: --write writes them here,
+# and every run checks the file against the paths above.
+PATHS_FILE = os.path.join(ROOT, "tools", "campaign", "paths.json")
+
+def paths_document():
+    return {"paths": {p["key"]: {"name": name, "purchases": purchase_order(p)} for name, p in PATHS.items()}}
+
+def write_paths():
+    with open(PATHS_FILE, "w") as f:
+        f.write("{\n  \"paths\": {\n")
+        items = list(paths_document()["paths"].items())
+        for i, (key, path) in enumerate(items):
+            f.write(f'    {json.dumps(key)}: {{"name": {json.dumps(path["name"])},\n      "purchases": ')
+            f.write(dumps_line(path["purchases"]) + "}" + ("," if i < len(items) - 1 else "") + "\n")
+        f.write("  }\n}\n")
+
+def paths_faults():
+    try:
+        with open(PATHS_FILE) as f: shipped = json.load(f)
+    except (OSError, ValueError) as e:
+        return [f"{os.path.relpath(PATHS_FILE, ROOT)} unreadable: {e}"]
+    if shipped != paths_document():
+        return [f"{os.path.relpath(PATHS_FILE, ROOT)} differs from the paths' purchase orders (run --write)"]
+    return []
 
 def all_elements_from(timeline, level):
     """The first index whose loadout holds every element at `level` at least."""
@@ -184,7 +222,7 @@ def all_elements_from(timeline, level):
 ACCURACY = 0.8      # share of the arrows that hit
 RELOAD_PAUSE = 0.15 # s added to every reload (aiming, the bar)
 TAP_RATE = 3.0      # shots a second a finger manages without constant fire
-AREA_HITS = 3.0     # enemies one cast's projectiles reach on average
+AREA_HITS = 1.5     # enemies one cast's projectiles reach on average
 
 def shot_rate(lo):
     shots = ARCHERS[lo["addarcher"]][1] / (SPEED[lo["speed"]][1] + RELOAD_PAUSE)
@@ -357,8 +395,8 @@ def is_intro(n):
 # ---------------- the curve (the constants to tune) ----------------
 PRESSURE_START = 0.22   # share of the weakest path's damage a level needs at index 2
 PRESSURE_STEP = 0.012   # added per index
-PRESSURE_TOP = 0.58     # the regular levels' ceiling
-BOSS_PRESSURE = 1.2     # a boss level's pressure over a regular level's at the same index
+PRESSURE_TOP = 0.47     # the regular levels' ceiling
+BOSS_PRESSURE = 1.3     # a boss level's pressure over a regular level's at the same index
 BOSS_STEP = 1.35        # a boss level's enemy hit points at most this times the regular curve's
 INTRO_HP = 0.8          # an introduced variant's hit points, as a share of the regular curve's
 STEP_LIMIT = 1.25       # a level's enemy hit points at most this times either neighbour's
@@ -366,8 +404,8 @@ EARLY_STEP, EARLY_LAST = 1.7, 9  # up to index 9 the shops double the damage in 
 WALK_SECONDS = 14       # added to the spawning time: the last enemies' walk
 COUNT_START, COUNT_RISE, COUNT_SCALE = 5, 45, 35.0   # enemies: 5 + 45 × (1 − e^(−(n−2)/35))
 SPAWN_START, SPAWN_STEP = 35000, 550                  # ms of spawning at index 2, added per index
-MAX_FLYERS = 8          # flyers a level brings at most (each one that passes costs a life)
-FLYER_SECONDS = 6.0     # the weakest path shoots one flyer of a line down within this
+MAX_FLYERS = 6          # flyers a level brings at most (each one that passes costs a life)
+FLYER_SECONDS = 3.0     # the weakest path shoots one flyer of a line down within this
 FLYER_ATTENTION = 0.5   # share of a flyer's crossing the player spends on the flyers
 FIELD = 400.0           # units a flyer crosses
 MAX_LIVES_LOST = 3      # on any one level, on any path
@@ -377,6 +415,7 @@ RAINBOW_ELEMENT_LEVEL = 4  # and only once every path holds every element at thi
 RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
+FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
 FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
@@ -385,6 +424,8 @@ SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share 
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
 INTRO_PAY = 0.75        # and pays this share of the income plan
 BOSS_PAY = 2.0          # a boss level pays this share of the income plan
+WALL_LAG = 6            # levels by which the blows lag behind the walls the paths own
+BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -512,7 +553,7 @@ def unit_money(plan, n):
     return planned_income(n) / weight
 
 def wall_damage(v, wall):
-    return int(max(1, round(max(2, wall * 0.01) * v["dmg"])))
+    return int(max(1, round(max(2, wall * BLOW_SHARE) * v["dmg"])))
 
 def round_hp(hp):
     return int(max(6, round(hp, -1) if hp > 100 else round(hp)))
@@ -577,22 +618,26 @@ def plan_gold(plan, n):
 def level_gold(lvl):
     return sum(v["money"] * v["enemyCount"] * drop_factor(v) for v in lvl["enemies"].values())
 
+FINAL_LOADOUT = {"ap": len(AP_PRICES) - 1, "mana": len(MANA_PRICES) - 1}  # the story gives them before index 101
+
 def capacities(timelines, n, elements_at=None):
     caps = {}
     for name, path in PATHS.items():
         lo = dict(timelines[name][0][n][0])
         if elements_at: lo.update({e: elements_at for e in ELEMENT_NAMES})
+        if n == 101: lo.update(FINAL_LOADOUT)
         caps[name] = Capacity(lo, path, window(n), tier_of(n))
     return caps
 
+def arrows_per_second(cap, kind):
+    """A path's arrows alone on one enemy of a kind: its best element arrows (or plain), no spell; what
+    meets a flyer crossing the field."""
+    return max(cap.damage(kind, a, "") for a in [""] + owned(cap.lo)) / cap.seconds
+
 def flyer_cap(key, n, caps, count):
-    """The most hit points a flyer may have so that every path shoots a line of them down in time."""
+    """The most hit points a flyer may have so that every path's arrows shoot a line of them down in time."""
     v = variant(key)
-    per_second = []
-    for cap in caps.values():
-        mix, _ = hp_mix([(key, 1)])
-        cap.choose(mix)
-        per_second.append(cap.damage(v["image"]) / cap.seconds)
+    per_second = [arrows_per_second(cap, v["image"]) for cap in caps.values()]
     return min(per_second) * FLYER_SECONDS / line_amount(key, count, n)
 
 def rainbow_hp(caps):
@@ -629,7 +674,9 @@ def build_level(n, plan, unit, caps, wall, rainbow_from):
     return {"index": n, "timeBeforeNextLevel": 3000 if n < 50 else 4000, "enemies": enemies, "order": order}
 
 def min_wall(timelines, n):
-    return min(DEFENCE[t[0][n][0]["defence"]][1] for t in timelines.values())
+    """The weakest path's wall WALL_LAG levels before n: blows are sized for a player a little behind the plan."""
+    m = max(2, n - WALL_LAG)
+    return min(DEFENCE[t[0][m][0]["defence"]][1] for t in timelines.values())
 
 def unit_curve(timelines):
     """The regular curve (smoothed) and every level's own unit hit points."""
@@ -716,7 +763,7 @@ def final_level(last, curve_unit, timelines):
     n = 101
     caps = capacities(timelines, n, elements_at=TOP_SPELL)
     wall = min_wall(timelines, n)
-    plan = [("paladin", 10), ("devil", 10), ("dragon", 6), ("ice_monster", 10)]
+    plan = [("paladin", 2 * FINAL_LINES), ("devil", 2 * FINAL_LINES), ("dragon", 6), ("ice_monster", 2 * FINAL_LINES)]
     um = income(n) / sum(V[k]["money"] * c * drop_factor(V[k]) for k, c in plan)
     enemies = {}
     for key, cnt in plan:
@@ -724,8 +771,7 @@ def final_level(last, curve_unit, timelines):
         if is_flyer(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
         enemies[key] = make_enemy(key, V[key], n, hp, um, wall, cnt)
     enemies["rainbowKnight"] = make_rainbow("knight", n, rainbow_hp(caps), income(n) / 30, wall, 4)
-    arrows = [c.shots / c.seconds * STRENGTH[c.lo["strength"]][1] * res_of("dark_boss", "regular", tier_of(n))
-              for c in caps.values()]
+    arrows = [arrows_per_second(c, "dark_boss") for c in caps.values()]
     before = sum(v["hp"] * v["enemyCount"] for v in last["enemies"].values())
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
     boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
@@ -734,11 +780,11 @@ def final_level(last, curve_unit, timelines):
                            "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
                            "darkBoss": True, "repair": 0.5}
     order = [
-        {"name": "paladin", "start": 0, "amount": 2, "count": 5, "delay": 6000, "random": False},
-        {"name": "devil", "start": 5000, "amount": 2, "count": 5, "delay": 6000},
+        {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": 6000, "random": False},
+        {"name": "devil", "start": 5000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
         {"name": "dragon", "start": 12000, "amount": 2, "count": 3, "delay": 8000},
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
-        {"name": "ice_monster", "start": 25000, "amount": 2, "count": 5, "delay": 6000},
+        {"name": "ice_monster", "start": 25000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
         {"name": "darkBoss", "start": 40000, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
@@ -858,8 +904,7 @@ def lives_lost(lvl, cap):
             per_second = 0.001 * (STRENGTH[cap.lo["strength"]][1] + AP_ARROW[cap.lo["ap"]]) * cap.shots / cap.seconds
             per_second = per_second if all(cap.lo[e] >= 1 for e in ELEMENT_NAMES) else 0
         else:
-            cap.choose([(v["image"], v["hp"])])
-            per_second = cap.damage(v["image"]) / cap.seconds
+            per_second = arrows_per_second(cap, v["image"])
         cross = FIELD / (FLYER_PACE[v["image"]] * v["speed"] * 1000)
         kill = v["hp"] / per_second if per_second else float("inf")
         can = int(cross * FLYER_ATTENTION / kill) if kill > 0 else w["amount"]
@@ -990,8 +1035,12 @@ def main():
     faults = check_tables()
     for f in faults: print("FAULT: the shop mirror differs from the game:", f)
     if faults: sys.exit(1)
-    if "--write" in sys.argv: write_all()
-    if report(read_all()): sys.exit(1)
+    if "--write" in sys.argv:
+        write_all()
+        write_paths()
+    faults = paths_faults()
+    for f in faults: print("FAULT:", f)
+    if report(read_all()) or faults: sys.exit(1)
 
 if __name__ == "__main__":
     main()

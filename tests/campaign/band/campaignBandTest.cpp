@@ -1,5 +1,6 @@
-// The campaign's first levels played by the simulated player on the balanced path, through the real
-// shops: each is won, so a data edit that makes them unwinnable for a plausible player fails here.
+// Bands of the campaign played by the simulated player through the real shops: the first levels on the
+// balanced path, the first two bosses on the magic path, and a band up to the Elder Creature on the
+// arrows path. Each level is won, so a data edit that makes them unwinnable for a plausible player fails here.
 
 #include "tests/support/simulatedPlayer.hpp"
 
@@ -7,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace velmar::testing {
 namespace {
@@ -74,6 +78,54 @@ TEST_F(CampaignBand, APlayerWhoNeverShootsLosesALifeAPassingEnemyAndWithoutRetri
     EXPECT_FALSE(records.back().won);
     for (std::size_t i = 0; i + 1 < records.size(); ++i) EXPECT_TRUE(records[i].won) << "a level cleared by walking through";
     EXPECT_LE(stats.lifes, 0);
+}
+
+// Every level of a run won at its first attempt, within three lives, in a few minutes of game time.
+void expectEveryLevelWon(const SimulatedPlayer& player, int lastIndex) {
+    const auto& records = player.records();
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(lastIndex - 1)) << "a level lost, or the run stopped early";
+    for (const auto& record : records) {
+        EXPECT_TRUE(record.won) << "level index " << record.index << " lost";
+        EXPECT_LE(record.livesLost, 3) << "level index " << record.index;
+        EXPECT_LT(record.clearMs, 4 * 60 * 1000.0) << "level index " << record.index << " dragged on";
+    }
+    EXPECT_EQ(records.back().index, lastIndex);
+}
+
+TEST_F(CampaignBand, TheMagicPlayerWinsUpToTheSecondBossAndBuysArrowsBetweenSpells) {
+    constexpr int last = 22;
+    SimulatedPlayer player(*run, UpgradePath::magicFirst, 7);
+    ASSERT_TRUE(player.playCampaign(last)) << player.failure();
+    expectEveryLevelWon(player, last);
+    const auto& owned = player.records().back().owned;
+    EXPECT_GT(owned["strength"].get<int>(), 2);
+    EXPECT_GT(owned["speed"].get<int>(), 1);
+    EXPECT_GT(owned["fire"].get<int>(), 1);
+    EXPECT_GT(player.hands().areaCasts(), 0);
+}
+
+TEST_F(CampaignBand, TheArrowsPlayerClearsTheElderCreatureWhoseCallsNeverEnd) {
+    // The Elder Creature (index 61) and two creatures call for as long as they stand: a player who only
+    // ever shot the nearest of their calls never cleared the level.
+    constexpr int last = 62;
+    SimulatedPlayer player(*run, UpgradePath::arrowsFirst, 8);
+    ASSERT_TRUE(player.playCampaign(last)) << player.failure();
+    expectEveryLevelWon(player, last);
+}
+
+TEST(CampaignPaths, EveryPathIsReadFromTheModelsFileAndOpensWithStrengthAndSpeed) {
+    for (auto path : {UpgradePath::arrowsFirst, UpgradePath::magicFirst, UpgradePath::balanced}) {
+        const auto& steps = pathSteps(path);
+        ASSERT_GE(steps.size(), 2u) << pathName(path);
+        EXPECT_EQ(steps[0], "strength") << pathName(path);
+        EXPECT_EQ(steps[1], "speed") << pathName(path);
+        EXPECT_EQ(pathNamed(pathName(path)), path);
+    }
+    // The magic path still buys strength and speed between its spells.
+    const auto& magic = pathSteps(UpgradePath::magicFirst);
+    const auto firstTwenty = std::vector<std::string>(magic.begin(), magic.begin() + std::min<std::size_t>(20, magic.size()));
+    EXPECT_GE(std::count(firstTwenty.begin() + 2, firstTwenty.end(), "strength"), 1);
+    EXPECT_GE(std::count(magic.begin() + 2, magic.end(), "speed"), 3);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "game/content/armoryProperties.hpp"
 #include "game/content/levelsLoader.hpp"
+#include "game/foundation/log.hpp"
+#include "game/foundation/velmar.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -113,6 +116,16 @@ int main(int argc, char** argv) {
         std::cerr << "the program did not start: " << run.failure() << "\n";
         return 1;
     }
+    // The ERROR lines go to standard error, and the first of each kind into the document.
+    std::map<std::string, std::string> errorKinds;
+    VELMAR.error = true;
+    velmar::log.setAppender([&errorKinds](const engine::log::Message& m) {
+        if (m.level != engine::log::Level::Error && m.level != engine::log::Level::Fatal) return true;
+        const std::string line = velmar::log.line(m);
+        std::cerr << line << "\n";
+        errorKinds.emplace(std::string(m.where.file_name()) + ":" + std::to_string(m.where.line()), line);
+        return true;
+    });
     SimulatedPlayer player(run, args.path, args.seed);
     const bool played = player.playCampaign(args.last);
 
@@ -137,7 +150,9 @@ int main(int argc, char** argv) {
                                      {"last", args.last},
                                      {"played", played},
                                      {"failure", player.failure()},
+                                     {"failureDetail", player.failureDetail()},
                                      {"errors", run.errors()},
+                                     {"errorKinds", errorKinds},
                                      {"wallClockSeconds", seconds},
                                      {"campaign", campaign},
                                      {"levels", levels}};
@@ -152,6 +167,6 @@ int main(int argc, char** argv) {
         }
     }
     std::cerr << pathName(args.path) << ": " << player.records().size() << " levels in " << seconds << " s"
-              << (played ? "" : " (stopped: " + player.failure() + ")") << "\n";
+              << (played ? "" : " (stopped: " + player.failure() + "; " + player.failureDetail() + ")") << "\n";
     return played ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,41 @@ TEST_F(ScoreoidTest, NoServiceListeningIsATransportError) {
     EXPECT_EQ(replies[0].status, 0);
     EXPECT_EQ(velmar::readScorePostReply(replies[0]).outcome, ScorePostOutcome::Failed);
     EXPECT_FALSE(secretsLogged());
+}
+
+TEST_F(ScoreoidTest, AServiceWithoutAnAddressIsOffAndEveryRequestFailsAtTheNextPoll) {
+    client.configure({"", API_KEY, GAME_ID}, "linux");
+    std::vector<ScoreReply> replies;
+    const auto keep = [&replies](const ScoreReply& r) { replies.push_back(r); };
+    client.save(10, "Ola", keep);
+    client.getScores(keep, 10);
+    client.newPlayer("Ola", std::nullopt, std::nullopt, keep);
+    EXPECT_TRUE(replies.empty()) << "the listeners run later, from the loop";
+    EXPECT_EQ(client.pending(), 3u);
+    client.poll();
+    ASSERT_EQ(replies.size(), 3u) << "all answered at the first poll";
+    for (const auto& reply : replies) {
+        EXPECT_TRUE(reply.isError);
+        EXPECT_EQ(velmar::readScorePostReply(reply).outcome, ScorePostOutcome::Failed);
+    }
+    client.poll();
+    EXPECT_EQ(replies.size(), 3u) << "each listener once";
+    EXPECT_EQ(client.pending(), 0u);
+    EXPECT_TRUE(server.requests().empty());
+    for (const auto& line : lines) EXPECT_EQ(line.find(" ERROR "), std::string::npos) << line;
+    EXPECT_FALSE(secretsLogged());
+}
+
+TEST_F(ScoreoidTest, ARequestSentFromAnOffServicesAnswerIsAnsweredAtTheFollowingPoll) {
+    client.configure({"", API_KEY, GAME_ID}, "linux");
+    int answers = 0;
+    client.getScores([&](const ScoreReply&) {
+        if (++answers == 1) client.getScores([&](const ScoreReply&) { ++answers; }, 5);
+    }, 5);
+    client.poll();
+    EXPECT_EQ(answers, 1);
+    client.poll();
+    EXPECT_EQ(answers, 2);
 }
 
 TEST_F(ScoreoidTest, TheTopListSkipsMalformedEntriesKeepsRankOrderAndStopsAtTheLimit) {
