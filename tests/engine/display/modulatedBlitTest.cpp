@@ -233,5 +233,31 @@ TEST(BandedBlitContext, CopiesGoingToSdlBetweenQueuedOnesKeepTheirOrder) {
     EXPECT_TRUE(sameBytes(*single.surface(), *banded.surface()));
 }
 
+// The thread count from the environment: a count is taken, anything else is reported and the
+// machine's own choice used.
+TEST(BandedBlitThreads, TheEnvironmentsCountIsTakenAndABadOneReported) {
+    const auto threadsWith = [](const char* value, std::string& log) {
+        setenv("VELMAR_BLIT_THREADS", value, 1);
+        ::testing::internal::CaptureStdout();
+        const int n = BandedBlit::automaticThreads();
+        log = ::testing::internal::GetCapturedStdout();
+        unsetenv("VELMAR_BLIT_THREADS");
+        return n;
+    };
+    unsetenv("VELMAR_BLIT_THREADS");
+    const int automatic = BandedBlit::automaticThreads();
+    EXPECT_GE(automatic, 1);
+    EXPECT_LE(automatic, BandedBlit::kMaxAutomaticThreads);
+    std::string log;
+    EXPECT_EQ(threadsWith("3", log), 3);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos);
+    for (const char* bad : {"0", "-2", "many", "4x", "", "99"}) {
+        EXPECT_EQ(threadsWith(bad, log), automatic) << bad;
+        EXPECT_NE(log.find("ERROR"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(BandedBlit(1).threads(), 1);
+    EXPECT_EQ(BandedBlit(BandedBlit::kMaxThreads + 5).threads(), BandedBlit::kMaxThreads);
+}
+
 } // namespace
 } // namespace engine
