@@ -30,27 +30,34 @@ void BandPool::run(const std::function<void(int)>& job) {
     {
         std::lock_guard lock(mutex_);
         job_ = &job;
-        running_ = bands_ - 1;
+        running_.store(bands_ - 1, std::memory_order_relaxed);
         ++round_;
     }
     wake_.notify_all();
     job(0);
+    // The other bands end about when this one does: wait a moment awake before sleeping, for a thread
+    // that sleeps is often woken on another core, away from what it had in its caches.
+    for (int i = 0; i < kSpins && running_.load(std::memory_order_acquire) != 0; ++i) std::this_thread::yield();
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return running_ == 0; });
+    done_.wait(lock, [this] { return running_.load(std::memory_order_acquire) == 0; });
     job_ = nullptr;
 }
 
 void BandPool::work(const std::stop_token& stop, int band) {
     std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
     for (;;) {
-        if (!wake_.wait(lock, stop, [&] { return round_ != seen; })) return; // stopped
-        seen = round_;
-        const std::function<void(int)>* job = job_;
-        lock.unlock();
+        const std::function<void(int)>* job = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [&] { return round_ != seen; })) return; // stopped
+            seen = round_;
+            job = job_;
+        }
         (*job)(band);
-        lock.lock();
-        if (--running_ == 0) done_.notify_one();
+        if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard lock(mutex_); // the caller checks under the lock: the wake is not lost
+            done_.notify_one();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,8 @@ private:
     std::condition_variable done_;
     const std::function<void(int)>* job_ = nullptr;
     std::uint64_t round_ = 0; // counts the jobs handed out
-    int running_ = 0;         // threads still on this round's job
+    std::atomic<int> running_{0}; // threads still on this round's job
+    static constexpr int kSpins = 2000; // yields the caller waits awake for the others
     std::vector<std::jthread> threads_; // last: stopped and joined before the rest goes
 };
 
