@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <exception>
 #include <string_view>
 
 namespace engine {
@@ -34,13 +35,19 @@ void BandPool::run(const std::function<void(int)>& job) {
         ++round_;
     }
     wake_.notify_all();
-    job(0);
+    std::exception_ptr failed; // the others still use the job: wait for them before passing it on
+    try {
+        job(0);
+    } catch (...) {
+        failed = std::current_exception();
+    }
     // The other bands end about when this one does: wait a moment awake before sleeping, for a thread
     // that sleeps is often woken on another core, away from what it had in its caches.
     for (int i = 0; i < kSpins && running_.load(std::memory_order_acquire) != 0; ++i) std::this_thread::yield();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return running_.load(std::memory_order_acquire) == 0; });
     job_ = nullptr;
+    if (failed) std::rethrow_exception(failed);
 }
 
 void BandPool::work(const std::stop_token& stop, int band) {
