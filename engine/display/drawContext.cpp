@@ -3,6 +3,7 @@
 #include "engine/display/bitmap.hpp"
 #include "engine/display/displayLog.hpp"
 #include "engine/display/mask.hpp"
+#include "engine/display/render/bandedBlit.hpp"
 #include "engine/display/render/modulatedBlit.hpp"
 #include "engine/display/render/sdlHandles.hpp"
 #include "engine/display/render/textureCache.hpp"
@@ -74,6 +75,13 @@ DrawContext::DrawContext(SDL_Renderer* renderer, TextureCache& textures) : rende
 }
 
 DrawContext::~DrawContext() = default;
+
+void DrawContext::setSoftwareSurface(SDL_Surface* surface, int blitThreads) {
+    surface_ = surface;
+    blits_ = surface ? std::make_unique<BandedBlit>(blitThreads) : nullptr;
+}
+
+int DrawContext::blitThreads() const { return blits_ ? blits_->threads() : 1; }
 
 void DrawContext::beginFrame(const Affine& contentToOutput, int targetWidth, int targetHeight) {
     toOutput_ = contentToOutput;
@@ -276,6 +284,19 @@ bool DrawContext::direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Co
     return direct_ && blitsAsSdl(source, target, color, additive, *direct_);
 }
 
+bool DrawContext::queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
+                            bool additive) {
+    if (!blits_ || !blitAccepts(from, source, *direct_)) return false;
+    blits_->add(from, source, target, color, additive);
+    return true;
+}
+
+void DrawContext::flushBlits() {
+    if (!blits_ || blits_->empty() || !direct_) return;
+    SDL_RenderFlush(renderer_); // what SDL has queued lies beneath
+    blits_->flush(*direct_);
+}
+
 void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive) {
     if (!renderer_ || copies.empty()) return;
     SDL_Texture* texture = textures_.get(bitmap);
@@ -290,9 +311,10 @@ void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> 
         if (copy.color.a == 0 || copy.target.w <= 0.0f || copy.target.h <= 0.0f) continue;
         const bool upright = copy.angle == 0.0f;
         if (upright && direct(copy.source, copy.target, copy.color, additive) && pixels &&
-            blitModulated(*pixels, copy.source, copy.target, copy.color, additive, *direct_)) {
+            queueBlit(*pixels, copy.source, copy.target, copy.color, additive)) {
             continue;
         }
+        if (upright) flushBlits(); // SDL draws over what is queued
         if (copy.color.r != current.r || copy.color.g != current.g || copy.color.b != current.b) {
             SDL_SetTextureColorMod(texture, copy.color.r, copy.color.g, copy.color.b);
         }
@@ -301,9 +323,11 @@ void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> 
         if (upright) {
             SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
         } else if (!software_ || !drawTurned(bitmap, texture, copy, additive)) {
+            flushBlits();
             SDL_RenderCopyExF(renderer_, texture, &copy.source, &copy.target, copy.angle, &copy.centre, SDL_FLIP_NONE);
         }
     }
+    flushBlits();
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     direct_ = nullptr;
 }
@@ -316,12 +340,15 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const int step = TurnedPictures::stepOf(copy.angle);
     if (step == 0) {
         if (direct(copy.source, copy.target, copy.color, additive) && bitmap.surface() &&
-            blitModulated(*bitmap.surface(), copy.source, copy.target, copy.color, additive, *direct_)) {
+            queueBlit(*bitmap.surface(), copy.source, copy.target, copy.color, additive)) {
             return true;
         }
+        flushBlits();
         SDL_RenderCopyF(renderer_, texture, &copy.source, &copy.target);
         return true;
     }
+    // Making a turned picture may drop the others, queued copies' pictures among them.
+    if (!textures_.turned().holds(bitmap, copy.source, step)) flushBlits();
     const TurnedPictures::Turned turned = textures_.turned().get(bitmap, copy.source, step);
     if (!turned.texture) return false;
     // The target's centre turned about the pivot, by the step's angle (clockwise, y down).
@@ -334,9 +361,10 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
     const SDL_Rect whole{0, 0, turned.width, turned.height};
     if (direct(whole, target, copy.color, additive) && turned.surface &&
-        blitModulated(*turned.surface, whole, target, copy.color, additive, *direct_)) {
+        queueBlit(*turned.surface, whole, target, copy.color, additive)) {
         return true;
     }
+    flushBlits();
     SDL_SetTextureBlendMode(turned.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(turned.texture, copy.color.r, copy.color.g, copy.color.b);
     SDL_SetTextureAlphaMod(turned.texture, copy.color.a);

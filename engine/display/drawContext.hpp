@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class BandedBlit;
 class Bitmap;
 class TextureCache;
 
@@ -68,8 +69,11 @@ public:
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
     // The surface a software renderer draws into: while it is the target (no texture target, no
-    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated).
-    void setSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
+    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated),
+    // by `blitThreads` threads in bands (0: the machine's cores, capped; 1: on the caller alone).
+    void setSoftwareSurface(SDL_Surface* surface, int blitThreads = 0);
+    // The threads the copies blitted onto the software surface are drawn by (1 without one).
+    int blitThreads() const;
 
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -86,6 +90,11 @@ private:
     SDL_Surface* directSurface();
     // True when a copy of `source` into `target` is blitted straight onto the surface.
     bool direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Color color, bool additive) const;
+    // Queues a copy blitted onto the surface; false when it must go to SDL.
+    bool queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
+                   bool additive);
+    // Draws the queued copies: before anything else draws, and at the end of drawCopies.
+    void flushBlits();
 
     struct Scratch; // off-screen buffers for one nesting level of masks
     SDL_Renderer* renderer_;
@@ -102,6 +111,7 @@ private:
     bool software_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* direct_ = nullptr; // surface_ while drawCopies blits onto it
+    std::unique_ptr<BandedBlit> blits_; // with a software surface
 };
 
 } // namespace engine

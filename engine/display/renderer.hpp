@@ -28,6 +28,9 @@ struct RenderSettings {
     // Image-set scale: 1, or 1.5 with the "-hdpi" files.
     float imageScale = 1.0f;
     std::string imageSuffix{};
+    // Threads the software renderer blits copies with, in bands of the frame: 0 chooses (the
+    // VELMAR_BLIT_THREADS environment variable, else the machine's cores, capped); 1 uses the caller alone.
+    int blitThreads = 0;
 };
 
 class Renderer {

@@ -103,20 +103,31 @@ std::pair<int, int> spreadRow(const std::uint32_t* row, Span span, Scratch& scra
 
 } // namespace
 
-bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
-                   bool additive, SDL_Surface& to) {
+bool blitAccepts(const SDL_Surface& from, const SDL_Rect& source, const SDL_Surface& to) {
     Channels in{};
     if (!channelsOf(from, in) || !to.format || to.format->format != SDL_PIXELFORMAT_ARGB8888 || !to.pixels) return false;
     const SDL_Rect& src = source;
-    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > from.w || src.y + src.h > from.h) {
-        return false; // a rectangle outside its picture: leave it to SDL
-    }
+    // A rectangle outside its picture is left to SDL.
+    return src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= from.w && src.y + src.h <= from.h;
+}
+
+bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
+                   bool additive, SDL_Surface& to) {
+    return blitModulatedRows(from, source, target, modulation, additive, 0, to.h, to);
+}
+
+bool blitModulatedRows(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target,
+                       SDL_Color modulation, bool additive, int top, int bottom, SDL_Surface& to) {
+    if (!blitAccepts(from, source, to)) return false;
+    Channels in{};
+    channelsOf(from, in);
+    const SDL_Rect& src = source;
     // SDL's software renderer truncates the float rectangle.
     const int dx = static_cast<int>(target.x), dy = static_cast<int>(target.y);
     const int dw = static_cast<int>(target.w), dh = static_cast<int>(target.h);
     if (dw <= 0 || dh <= 0 || modulation.a == 0) return true;
-    const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
-    const int x1 = std::min(dx + dw, to.w), y1 = std::min(dy + dh, to.h);
+    const int x0 = std::max(dx, 0), y0 = std::max({dy, top, 0});
+    const int x1 = std::min(dx + dw, to.w), y1 = std::min({dy + dh, bottom, to.h});
     if (x0 >= x1 || y0 >= y1) return true;
 
     thread_local Scratch scratch;

@@ -14,6 +14,12 @@ namespace engine {
 // bits per pixel and `to` is ARGB8888 (the software frame), or when `source` lies outside `from`.
 bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
                    bool additive, SDL_Surface& to);
+// The same copy drawn only into the rows `top` to `bottom` (exclusive) of `to`: the bytes of those rows
+// are those of the whole copy, so copies drawn in bands give the bytes of copies drawn whole.
+bool blitModulatedRows(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target,
+                       SDL_Color modulation, bool additive, int top, int bottom, SDL_Surface& to);
+// True when blitModulated can draw a copy of `source` from `from` onto `to` (the formats and rectangle).
+bool blitAccepts(const SDL_Surface& from, const SDL_Rect& source, const SDL_Surface& to);
 
 // True when blitModulated gives the bytes SDL's software renderer gives for the same copy onto `to`:
 // a modulated or added copy always; a plain blended one only when it is scaled and lies wholly on the

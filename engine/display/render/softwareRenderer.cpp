@@ -17,7 +17,7 @@ SoftwareRenderer::SoftwareRenderer(const RenderSettings& settings)
         return;
     }
     drawer_ = std::make_unique<StageDrawer>(renderer_.get(), SDL_ScaleModeNearest);
-    drawer_->context().setSoftwareSurface(surface_.get());
+    drawer_->context().setSoftwareSurface(surface_.get(), settings.blitThreads);
 }
 
 SoftwareRenderer::~SoftwareRenderer() = default;

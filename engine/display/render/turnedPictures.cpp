@@ -74,6 +74,12 @@ TurnedPictures::Turned TurnedPictures::get(const Bitmap& bitmap, const SDL_Rect&
     return make(bitmap, source, step, entry);
 }
 
+bool TurnedPictures::holds(const Bitmap& bitmap, const SDL_Rect& source, int step) const {
+    if (step < 0 || step >= kSteps) return false;
+    const auto it = entries_.find(Key{bitmap.id(), source.x, source.y, source.w, source.h});
+    return it != entries_.end() && it->second.textures[static_cast<std::size_t>(step)] != nullptr;
+}
+
 TurnedPictures::Turned TurnedPictures::make(const Bitmap& bitmap, const SDL_Rect& source, int step, Entry& entry) {
     UniqueSurface surface = turnedSurface(*bitmap.surface(), source, degreesOf(step));
     if (!surface) return {};

@@ -36,6 +36,8 @@ public:
     // The bitmap's pixel rectangle `source` turned clockwise by `step` about its centre; no texture
     // when SDL cannot make it.
     Turned get(const Bitmap& bitmap, const SDL_Rect& source, int step);
+    // True when get() would return a picture already made: making one may drop the others.
+    bool holds(const Bitmap& bitmap, const SDL_Rect& source, int step) const;
     // Drops the pictures whose bitmaps no longer exist.
     void sweep();
     std::size_t pixels() const { return pixels_; }

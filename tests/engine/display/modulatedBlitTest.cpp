@@ -2,6 +2,8 @@
 // and down, tinted, faint, added, cut at the surface's edges, unmodulated.
 
 #include "engine/display/drawContext.hpp"
+#include "engine/display/render/bandedBlit.hpp"
+#include "engine/display/render/modulatedBlit.hpp"
 #include "engine/display/render/softwareRenderer.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -110,6 +113,151 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"unmodulatedUnscaledStaysWithSdl", {{0, 0, 20, 16}, {10.6f, 10, 20, 16.9f}, {}, 0.0f, {255, 255, 255, 255}}, false},
                       Case{"unmodulatedCutStaysWithSdl", {{0, 0, 20, 16}, {66, -5, 27, 22}, {}, 0.0f, {255, 255, 255, 255}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A batch drawn in bands by several threads against the same copies drawn one by one.
+struct BatchCase {
+    const char* name;
+    int width, height; // the surface
+    int threads;
+    std::vector<TextureCopy> copies;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+UniqueSurface backgroundSurface(int w, int h) {
+    UniqueSurface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 3), static_cast<Uint8>(y * 5), 90, 255);
+            SDL_memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, &p, 4);
+        }
+    return s;
+}
+
+bool sameBytes(const SDL_Surface& a, const SDL_Surface& b) {
+    for (int y = 0; y < a.h; ++y) {
+        if (SDL_memcmp(static_cast<const std::uint8_t*>(a.pixels) + y * a.pitch,
+                       static_cast<const std::uint8_t*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class BandedBlitBatch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BandedBlitBatch, GivesTheBytesOfTheCopiesDrawnOneByOne) {
+    const BatchCase& c = GetParam();
+    auto bitmap = softPicture(20, 16);
+    UniqueSurface banded = backgroundSurface(c.width, c.height), single = backgroundSurface(c.width, c.height);
+    ASSERT_TRUE(sameBytes(*banded, *single));
+
+    BandedBlit blits(c.threads);
+    ASSERT_EQ(blits.threads(), c.threads);
+    blits.setBandedFrom(0); // band even the smallest batch
+    for (int round = 0; round < 2; ++round) { // the threads serve batch after batch
+        for (std::size_t i = 0; i < c.copies.size(); ++i) {
+            const TextureCopy& copy = c.copies[i];
+            const bool additive = i % 3 == 2;
+            ASSERT_TRUE(blitAccepts(*bitmap->surface(), copy.source, *banded));
+            blits.add(*bitmap->surface(), copy.source, copy.target, copy.color, additive);
+            blitModulated(*bitmap->surface(), copy.source, copy.target, copy.color, additive, *single);
+        }
+        blits.flush(*banded);
+        EXPECT_TRUE(blits.empty());
+        EXPECT_TRUE(sameBytes(*banded, *single)) << "round " << round;
+    }
+    UniqueSurface untouched = backgroundSurface(c.width, c.height);
+    EXPECT_FALSE(sameBytes(*banded, *untouched)) << "the copies are drawn";
+}
+
+// Overlapping copies, so that their order shows, crossing the band edges of every thread count.
+std::vector<TextureCopy> overlapping(int w, int h) {
+    std::vector<TextureCopy> copies;
+    for (int i = 0; i < 9; ++i) {
+        const float x = static_cast<float>((i * 37) % w) - 10.5f, y = static_cast<float>((i * 53) % h) - 7.3f;
+        const auto shade = static_cast<std::uint8_t>(100 + i * 17);
+        copies.push_back({{i % 4, i % 3, 16, 13}, {x, y, 13.0f + static_cast<float>(i * 9), 11.0f + static_cast<float>(i * 13)},
+                          {}, 0.0f, {255, shade, static_cast<std::uint8_t>(255 - shade), static_cast<std::uint8_t>(90 + i * 20)}});
+    }
+    copies.push_back({{0, 0, 20, 16}, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {}, 0.0f, {255, 255, 255, 120}});
+    return copies;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, BandedBlitBatch,
+    ::testing::Values(BatchCase{"twoThreads", 80, 80, 2, overlapping(80, 80)},
+                      BatchCase{"threeThreadsOddHeight", 71, 97, 3, overlapping(71, 97)},
+                      BatchCase{"fourThreadsOddHeight", 64, 33, 4, overlapping(64, 33)},
+                      BatchCase{"moreThreadsThanSomeBands", 40, 7, 5, overlapping(40, 7)},
+                      BatchCase{"oneThread", 50, 61, 1, overlapping(50, 61)},
+                      BatchCase{"oneCopyAcrossEveryBand", 45, 101, 3,
+                                {TextureCopy{{0, 0, 20, 16}, {-3.5f, 2.2f, 50, 97.6f}, {}, 0.0f, {200, 255, 120, 210}}}},
+                      BatchCase{"copiesOnOneBandOnly", 60, 90, 3,
+                                {TextureCopy{{0, 0, 20, 16}, {5, 70, 30, 20}, {}, 0.0f, {255, 255, 255, 200}},
+                                 TextureCopy{{2, 2, 10, 10}, {9, 75, 21, 13}, {}, 0.0f, {90, 255, 255, 255}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// drawCopies with a mix of copies: ours queued, SDL's (unscaled, unmodulated) and turned ones between
+// them, drawn over each other; the threads give the bytes of the single-thread path.
+TEST(BandedBlitContext, CopiesGoingToSdlBetweenQueuedOnesKeepTheirOrder) {
+    auto bitmap = softPicture(20, 16);
+    // A queued copy over the whole surface first, so that one drawn by SDL early shows the order.
+    std::vector<TextureCopy> copies = overlapping(160, 151);
+    copies.insert(copies.begin(), copies.back());
+    copies.insert(copies.begin() + 1, TextureCopy{{0, 0, 20, 16}, {20, 20, 20, 16}, {}, 0.0f, {255, 255, 255, 255}});
+    copies.insert(copies.begin() + 4, TextureCopy{{0, 0, 20, 16}, {15, 30, 40, 32}, {20, 16}, 33.0f, {255, 180, 255, 230}});
+    copies.push_back(TextureCopy{{0, 0, 20, 16}, {25, 22, 20, 16}, {}, 0.0f, {255, 255, 255, 255}});
+    copies.push_back(TextureCopy{{0, 0, 20, 16}, {10, 18, 60, 48}, {}, 0.0f, {255, 255, 255, 140}});
+
+    const auto draw = [&](int threads, bool oneByOne, SoftwareRenderer& renderer) {
+        DrawContext context(renderer.sdlRenderer(), *renderer.textures());
+        context.setSoftwareSurface(renderer.surface(), threads);
+        EXPECT_EQ(context.blitThreads(), threads);
+        paintBackground(renderer.sdlRenderer());
+        const std::span<const TextureCopy> all(copies);
+        for (const bool additive : {false, true}) {
+            const std::span<const TextureCopy> batch = additive ? all.subspan(2, 5) : all;
+            if (!oneByOne) {
+                context.drawCopies(*bitmap, batch, additive);
+                continue;
+            }
+            for (std::size_t i = 0; i < batch.size(); ++i) context.drawCopies(*bitmap, batch.subspan(i, 1), additive);
+        }
+        SDL_RenderPresent(renderer.sdlRenderer());
+    };
+    const RenderSettings settings{.kind = RendererKind::Software, .outputWidth = 160, .outputHeight = 151};
+    SoftwareRenderer single{settings}, banded{settings};
+    draw(1, true, single);
+    draw(3, false, banded);
+    EXPECT_TRUE(sameBytes(*single.surface(), *banded.surface()));
+}
+
+// The thread count from the environment: a count is taken, anything else is reported and the
+// machine's own choice used.
+TEST(BandedBlitThreads, TheEnvironmentsCountIsTakenAndABadOneReported) {
+    const auto threadsWith = [](const char* value, std::string& log) {
+        setenv("VELMAR_BLIT_THREADS", value, 1);
+        ::testing::internal::CaptureStdout();
+        const int n = BandedBlit::automaticThreads();
+        log = ::testing::internal::GetCapturedStdout();
+        unsetenv("VELMAR_BLIT_THREADS");
+        return n;
+    };
+    unsetenv("VELMAR_BLIT_THREADS");
+    const int automatic = BandedBlit::automaticThreads();
+    EXPECT_GE(automatic, 1);
+    EXPECT_LE(automatic, BandedBlit::kMaxAutomaticThreads);
+    std::string log;
+    EXPECT_EQ(threadsWith("3", log), 3);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos);
+    for (const char* bad : {"0", "-2", "many", "4x", "", "99"}) {
+        EXPECT_EQ(threadsWith(bad, log), automatic) << bad;
+        EXPECT_NE(log.find("ERROR"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(BandedBlit(1).threads(), 1);
+    EXPECT_EQ(BandedBlit(BandedBlit::kMaxThreads + 5).threads(), BandedBlit::kMaxThreads);
+}
 
 } // namespace
 } // namespace engine
