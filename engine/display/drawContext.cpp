@@ -16,6 +16,12 @@ namespace engine {
 
 namespace {
 
+// A size within a thousandth of a pixel of a whole one is that whole one.
+float nearWhole(float v) {
+    const float whole = std::round(v);
+    return std::fabs(v - whole) < 1e-3f ? whole : v;
+}
+
 std::uint8_t toByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
@@ -152,7 +158,8 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
         const float sx = std::sqrt(m.a * m.a + m.b * m.b);
         const float sy = std::sqrt(m.c * m.c + m.d * m.d);
         const SDL_FPoint centre = toPoint(m, target.x + target.w * 0.5f, target.y + target.h * 0.5f);
-        const float w = std::fabs(sx * target.w), h = std::fabs(sy * target.h);
+        // The axes' lengths come out a hair under 1 at some angles, and SDL cuts 31.99998 pixels to 31.
+        const float w = nearWhole(std::fabs(sx * target.w)), h = nearWhole(std::fabs(sy * target.h));
         const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
         // The local x axis gives the angle; a mirrored transform flips the picture along it first.
         int flip = det < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;

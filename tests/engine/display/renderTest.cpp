@@ -190,6 +190,20 @@ TEST_F(Screenshot, RotatedScaledAndTintedPicturesAndASprite) {
     EXPECT_EQ(at(91, 160), kBlack);
 }
 
+TEST_F(Screenshot, ATurnedPictureKeepsItsSizeAtEveryAngle) {
+    // Turning keeps the area; a copy cut one pixel short at some angles (a 19-pixel square) loses a tenth.
+    auto square = place(Image::create(*store, "white.png", 20, 20), 160, 240);
+    for (int degrees = 0; degrees < 360; ++degrees) {
+        square->rotation = static_cast<float>(degrees);
+        renderer.render(*stage);
+        int lit = 0;
+        for (int y = 220; y < 260; ++y) {
+            for (int x = 140; x < 180; ++x) lit += at(x, y).r > 127 ? 1 : 0;
+        }
+        EXPECT_NEAR(lit, 400, 21) << degrees << " degrees";
+    }
+}
+
 TEST_F(Screenshot, MirroredAndSkewedPictures) {
     // The green frame's block lies left of centre (x -6..4 in its 20 x 20 box); mirrored it lies right.
     auto mirrored = place(Image::fromSheet(sheet, "green"), 60, 300);
