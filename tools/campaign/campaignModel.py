@@ -416,7 +416,7 @@ RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
 FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
-FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last regular level's curve
+FINAL_ESCORT = 0.78     # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
@@ -428,12 +428,13 @@ WALL_LAG = 6            # levels by which the blows lag behind the walls the pat
 BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
 BOSS_BLOW = 4.0         # a boss level's blows this times harder than a regular level's
 BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the spawning time at index 11 (its
-BOSS_SQUEEZE_STEP = 0.003  # lines overlap), less by this per index
+BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
 BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
 FINAL_BLOW = 4.0        # the final level's blows this times harder, sized on the weakest path's wall as it stands
 FINAL_RAVAGERS = 12     # ravagers in the final escort, in pairs
-FINAL_LINE_DELAY = 2500 # ms between the final escort's lines
-FINAL_BOSS_BLOW = 2.0   # the Dark One's blow, in the weight of the blows above
+FINAL_LINE_DELAY = 2000 # ms between the final escort's lines
+FINAL_RAY_SHARE = 0.2   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
+RAY_FRAMES = 150        # frames a ray lasts (game/combat/darkBoss)
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -799,7 +800,7 @@ def final_level(last, curve_unit, timelines):
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
     boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
     enemies["darkBoss"] = {"image": "dark_boss", "enemyType": "dark_boss", "enemyName": "The Dark One",
-                           "enemyCount": 1, "hp": int(round(boss, -3)), "damage": wall_damage(dict(dmg=FINAL_BOSS_BLOW), wall), "damageType": 4,
+                           "enemyCount": 1, "hp": int(round(boss, -3)), "damage": max(8, round(min_wall(timelines, n, 0) * FINAL_RAY_SHARE / RAY_FRAMES)), "damageType": 4,
                            "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
                            "darkBoss": True, "repair": 0.5}
     order = [
@@ -809,7 +810,7 @@ def final_level(last, curve_unit, timelines):
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
         {"name": "ice_monster", "start": 10000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
         {"name": "ravager", "start": 8000, "amount": 2, "count": FINAL_RAVAGERS // 2, "delay": 5000},
-        {"name": "darkBoss", "start": 22000, "amount": 1, "minX": 150, "maxX": 170},
+        {"name": "darkBoss", "start": 15000, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
 
