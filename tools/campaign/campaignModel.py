@@ -426,7 +426,8 @@ INTRO_PAY = 0.75        # and pays this share of the income plan
 BOSS_PAY = 2.0          # a boss level pays this share of the income plan
 WALL_LAG = 6            # levels by which the blows lag behind the walls the paths own
 BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
-BOSS_BLOW = 4.0         # a boss level's blows this times harder than a regular level's
+BOSS_BLOW = 6.0         # a boss's own blows this times harder than a regular enemy's of the same weight
+BOSS_ESCORT_BLOW = 1.5  # a boss level's escort strikes this times harder
 BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the spawning time at index 11 (its
 BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
 BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
@@ -659,7 +660,7 @@ def first_rainbow(timelines):
 
 def level_wall(timelines, n):
     """The wall a level's blows are sized on."""
-    return min_wall(timelines, n) * (BOSS_BLOW if n in BOSSES else 1)
+    return min_wall(timelines, n) * (BOSS_ESCORT_BLOW if n in BOSSES else 1)
 
 def rush(enemy):
     if enemy["enemyType"] != "flying": enemy["speed"] = round(enemy["speed"] * BOSS_RUSH, 2)
@@ -675,7 +676,8 @@ def build_level(n, plan, unit, caps, wall, rainbow_from):
         v = variant(key)
         hp = unit * v["hp"]
         if is_flyer(key) and not is_boss_key(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
-        enemies[key] = make_enemy(key, v, n, hp, um, wall, cnt)
+        blow = wall * BOSS_BLOW / BOSS_ESCORT_BLOW if is_boss_key(key) else wall
+        enemies[key] = make_enemy(key, v, n, hp, um, blow, cnt)
     for s in summons_of(plan):
         enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, wall, 0)
     total_time = spawn_time(n)
