@@ -416,7 +416,7 @@ RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
 FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
-FINAL_ESCORT = 0.7      # the final escort's hit points, as a share of the last regular level's curve
+FINAL_ESCORT = 0.78     # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
 FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
@@ -426,6 +426,16 @@ INTRO_PAY = 0.75        # and pays this share of the income plan
 BOSS_PAY = 2.0          # a boss level pays this share of the income plan
 WALL_LAG = 6            # levels by which the blows lag behind the walls the paths own
 BLOW_SHARE = 0.005      # a blow of weight 1 takes this share of the weakest path's wall (at least 2 hit points)
+BOSS_BLOW = 6.0         # a boss's own blows this times harder than a regular enemy's of the same weight
+BOSS_ESCORT_BLOW = 1.5  # a boss level's escort strikes this times harder
+BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the spawning time at index 11 (its
+BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
+BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
+FINAL_BLOW = 4.0        # the final level's blows this times harder, sized on the weakest path's wall as it stands
+FINAL_RAVAGERS = 12     # ravagers in the final escort, in pairs
+FINAL_LINE_DELAY = 2000 # ms between the final escort's lines
+FINAL_RAY_SHARE = 0.2   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
+RAY_FRAMES = 150        # frames a ray lasts (game/combat/darkBoss)
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -648,6 +658,17 @@ def first_rainbow(timelines):
     if None in ready: return None
     return max(RAINBOW_EARLIEST, max(ready) + RAINBOW_LEAD)
 
+def level_wall(timelines, n):
+    """The wall a level's blows are sized on."""
+    return min_wall(timelines, n) * (BOSS_ESCORT_BLOW if n in BOSSES else 1)
+
+def rush(enemy):
+    if enemy["enemyType"] != "flying": enemy["speed"] = round(enemy["speed"] * BOSS_RUSH, 2)
+    return enemy
+
+def boss_squeeze(n):
+    return BOSS_SQUEEZE - BOSS_SQUEEZE_STEP * (n - 11)
+
 def build_level(n, plan, unit, caps, wall, rainbow_from):
     um = unit_money(plan, n)
     enemies = {}
@@ -655,10 +676,14 @@ def build_level(n, plan, unit, caps, wall, rainbow_from):
         v = variant(key)
         hp = unit * v["hp"]
         if is_flyer(key) and not is_boss_key(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
-        enemies[key] = make_enemy(key, v, n, hp, um, wall, cnt)
+        blow = wall * BOSS_BLOW / BOSS_ESCORT_BLOW if is_boss_key(key) else wall
+        enemies[key] = make_enemy(key, v, n, hp, um, blow, cnt)
     for s in summons_of(plan):
         enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, wall, 0)
     total_time = spawn_time(n)
+    if n in BOSSES:
+        for e in enemies.values(): rush(e)
+        total_time = int(total_time * boss_squeeze(n))
     order = waves_for([(k, c) for k, c in plan if not is_boss_key(k)], n, total_time)
     for key, cnt in plan:
         if is_boss_key(key):
@@ -673,9 +698,9 @@ def build_level(n, plan, unit, caps, wall, rainbow_from):
     order.sort(key=lambda w: (w["start"], w["name"]))
     return {"index": n, "timeBeforeNextLevel": 3000 if n < 50 else 4000, "enemies": enemies, "order": order}
 
-def min_wall(timelines, n):
-    """The weakest path's wall WALL_LAG levels before n: blows are sized for a player a little behind the plan."""
-    m = max(2, n - WALL_LAG)
+def min_wall(timelines, n, lag=WALL_LAG):
+    """The weakest path's wall lag levels before n: blows are sized for a player a little behind the plan."""
+    m = min(100, max(2, n - lag))
     return min(DEFENCE[t[0][m][0]["defence"]][1] for t in timelines.values())
 
 def unit_curve(timelines):
@@ -709,12 +734,12 @@ def build_all():
     for _ in range(2):   # the rainbow enemies pay too: build, then rebuild on what the levels pay
         chain, unit = unit_curve(timelines)
         for n in range(2, 101):
-            levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), min_wall(timelines, n),
+            levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n),
                                     rainbow_from)
         timelines = run_paths(lambda n: level_gold(levels[n]) if n in levels else 0)
     chain, unit = unit_curve(timelines)
     for n in range(2, 101):
-        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), min_wall(timelines, n), rainbow_from)
+        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n), rainbow_from)
     levels[1] = prologue()
     levels[101] = final_level(levels[100], chain[100], timelines)
     return levels, timelines, rainbow_from
@@ -762,30 +787,32 @@ def final_level(last, curve_unit, timelines):
     """The Dark One with an escort at the last regular level's curve, every element at its top level."""
     n = 101
     caps = capacities(timelines, n, elements_at=TOP_SPELL)
-    wall = min_wall(timelines, n)
-    plan = [("paladin", 2 * FINAL_LINES), ("devil", 2 * FINAL_LINES), ("dragon", 6), ("ice_monster", 2 * FINAL_LINES)]
+    wall = min_wall(timelines, n, 0) * FINAL_BLOW
+    plan = [("paladin", 2 * FINAL_LINES), ("devil", 2 * FINAL_LINES), ("dragon", 6), ("ice_monster", 2 * FINAL_LINES),
+            ("ravager", FINAL_RAVAGERS)]
     um = income(n) / sum(V[k]["money"] * c * drop_factor(V[k]) for k, c in plan)
     enemies = {}
     for key, cnt in plan:
         hp = curve_unit * FINAL_ESCORT * V[key]["hp"]
         if is_flyer(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
-        enemies[key] = make_enemy(key, V[key], n, hp, um, wall, cnt)
+        enemies[key] = rush(make_enemy(key, V[key], n, hp, um, wall, cnt))
     enemies["rainbowKnight"] = make_rainbow("knight", n, rainbow_hp(caps), income(n) / 30, wall, 4)
     arrows = [arrows_per_second(c, "dark_boss") for c in caps.values()]
     before = sum(v["hp"] * v["enemyCount"] for v in last["enemies"].values())
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
     boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
     enemies["darkBoss"] = {"image": "dark_boss", "enemyType": "dark_boss", "enemyName": "The Dark One",
-                           "enemyCount": 1, "hp": int(round(boss, -3)), "damage": 8, "damageType": 4,
+                           "enemyCount": 1, "hp": int(round(boss, -3)), "damage": max(8, round(min_wall(timelines, n, 0) * FINAL_RAY_SHARE / RAY_FRAMES)), "damageType": 4,
                            "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
                            "darkBoss": True, "repair": 0.5}
     order = [
-        {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": 6000, "random": False},
-        {"name": "devil", "start": 5000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
+        {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY, "random": False},
+        {"name": "devil", "start": 3000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
         {"name": "dragon", "start": 12000, "amount": 2, "count": 3, "delay": 8000},
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
-        {"name": "ice_monster", "start": 25000, "amount": 2, "count": FINAL_LINES, "delay": 6000},
-        {"name": "darkBoss", "start": 40000, "amount": 1, "minX": 150, "maxX": 170},
+        {"name": "ice_monster", "start": 10000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
+        {"name": "ravager", "start": 8000, "amount": 2, "count": FINAL_RAVAGERS // 2, "delay": 5000},
+        {"name": "darkBoss", "start": 15000, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
 
