@@ -2,6 +2,7 @@
 // balanced path, the first two bosses on the magic path, and a band up to the Elder Creature on the
 // arrows path. Each level is won, so a data edit that makes them unwinnable for a plausible player fails here.
 
+#include "tests/support/programRunTest.hpp"
 #include "tests/support/simulatedPlayer.hpp"
 
 #include "game/foundation/globals.hpp"
@@ -19,24 +20,7 @@ namespace {
 
 constexpr int lastIndex = 6;
 
-class CampaignBand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::filesystem::path assets = std::filesystem::path(VELMAR_ASSET_DIR);
-        if (!std::filesystem::exists(assets / "animation_skeleton.json")) GTEST_SKIP() << "no generated assets";
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        run = std::make_unique<ProgramRun>(std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "data" / test->name());
-        ASSERT_TRUE(run->started()) << run->failure();
-    }
-    void TearDown() override {
-        if (run) {
-            EXPECT_EQ(run->errors(), 0u) << "ERROR lines in the run";
-        }
-        run.reset();
-    }
-
-    std::unique_ptr<ProgramRun> run;
-};
+class CampaignBand : public ProgramRunTest {};
 
 TEST_F(CampaignBand, TheBalancedPlayerWinsTheFirstFiveLevels) {
     SimulatedPlayer player(*run, UpgradePath::balanced, 7);

@@ -2,6 +2,7 @@
 // game's second level cleared and the third begun, a game's last life lost, the prologue lost, the
 // save after a cleared level, the back key in battle and a suspend in the middle of a wave.
 
+#include "tests/support/programRunTest.hpp"
 #include "tests/support/scriptedPlayer.hpp"
 
 #include "game/battle/gameController.hpp"
@@ -24,24 +25,19 @@ namespace {
 
 constexpr int framesPerMinute = 60 * 30;
 
-class PlayedGame : public ::testing::Test {
+class PlayedGame : public ProgramRunTest {
 protected:
     void SetUp() override {
-        const std::filesystem::path assets = std::filesystem::path(VELMAR_ASSET_DIR);
-        if (!std::filesystem::exists(assets / "animation_skeleton.json")) GTEST_SKIP() << "no generated assets";
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        run = std::make_unique<ProgramRun>(std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "data" / test->name());
-        ASSERT_TRUE(run->started()) << run->failure();
+        ProgramRunTest::SetUp();
+        if (!run) return;
         player = std::make_unique<ScriptedPlayer>(*run, seed);
     }
     void TearDown() override {
         player.reset();
-        if (run) {
-            EXPECT_EQ(run->errors(), 0u) << "ERROR lines in the run (seed " << seed << ")";
-            writeReplay();
-        }
-        run.reset();
+        if (run) writeReplay();
+        ProgramRunTest::TearDown();
     }
+    std::string errorContext() const override { return " (seed " + std::to_string(seed) + ")"; }
 
     // With VELMAR_REPLAY_DIR set, the run's input goes into DIR/<test>.replay.
     void writeReplay() const {
@@ -77,7 +73,6 @@ protected:
     }
 
     std::uint32_t seed = 7;
-    std::unique_ptr<ProgramRun> run;
     std::unique_ptr<ScriptedPlayer> player;
 };
 

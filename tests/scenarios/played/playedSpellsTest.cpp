@@ -2,6 +2,7 @@
 // the first level, then in the next level an area dragged onto the enemies hurts them, and a Power
 // Spell's path traced after the hold on its pulsing button is recognised and cast.
 
+#include "tests/support/programRunTest.hpp"
 #include "tests/support/scriptedPlayer.hpp"
 
 #include "game/battle/gameController.hpp"
@@ -32,14 +33,11 @@ struct Damage {
     double power = 0;
 };
 
-class PlayedSpells : public ::testing::Test {
+class PlayedSpells : public ProgramRunTest {
 protected:
     void SetUp() override {
-        const std::filesystem::path assets = std::filesystem::path(VELMAR_ASSET_DIR);
-        if (!std::filesystem::exists(assets / "animation_skeleton.json")) GTEST_SKIP() << "no generated assets";
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        run = std::make_unique<ProgramRun>(std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "data" / test->name());
-        ASSERT_TRUE(run->started()) << run->failure();
+        ProgramRunTest::SetUp();
+        if (!run) return;
         PlayerStyle style;
         style.continues = false;
         player = std::make_unique<ScriptedPlayer>(*run, seed, style);
@@ -52,11 +50,9 @@ protected:
     void TearDown() override {
         combat::setHitListener({});
         player.reset();
-        if (run) {
-            EXPECT_EQ(run->errors(), 0u) << "ERROR lines in the run (seed " << seed << ")";
-        }
-        run.reset();
+        ProgramRunTest::TearDown();
     }
+    std::string errorContext() const override { return " (seed " + std::to_string(seed) + ")"; }
 
     static int enemiesAlive() {
         if (!game || !game->enemiesGroup) return 0;
@@ -86,7 +82,6 @@ protected:
     }
 
     std::uint32_t seed = 11;
-    std::unique_ptr<ProgramRun> run;
     std::unique_ptr<ScriptedPlayer> player;
     Damage damage;
 };
