@@ -95,7 +95,8 @@ void playNow(const std::string& name, const std::shared_ptr<SoundOptions>& playO
         // Nothing plays, so nothing will complete: it must not hold a place in the count.
         auto& c = soundCounts()[name];
         if (c > 0) --c;
-        log.error("Sound {} could not start", name);
+        // Every channel busy in a crowded moment skips the sound; a device fault the audio service logs itself.
+        log.info("Sound {} could not start", name);
         return started({});
     }
     playOptions->channel = channel.index;
