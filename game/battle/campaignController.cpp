@@ -343,15 +343,7 @@ void CampaignController::exitGame(bool teardown, std::optional<std::string> acti
         scene->cleanupLevel();
         levelInstance.reset();
     }
-    if (auto* particles = battlePlatform().particles) particles->wakeUp();
-    fireSpellButton.reset();
-    iceSpellButton.reset();
-    lightningSpellButton.reset();
-    poisonSpellButton.reset();
-    VELMAR.gameType.reset();
-    VELMAR.multiType.reset();
-    remove();
-    resetStats();
+    leavePlayThrough();
 
     auto* scenes = battleScenes();
     if (!scenes) return;

@@ -1,7 +1,9 @@
 #include "game/battle/gameController.hpp"
 
 #include "game/battle/actor.hpp"
+#include "game/battle/battlePlatform.hpp"
 #include "game/battle/hud.hpp"
+#include "game/foundation/velmar.hpp"
 
 namespace velmar {
 
@@ -24,6 +26,18 @@ void GameController::pauseActors() const {
 
 void GameController::resumeActors() const {
     for (const auto& layer : actorLayers()) forEachActor(layer, [](Actor& a) { a.resumeActor(); });
+}
+
+void GameController::leavePlayThrough() {
+    if (auto* particles = battlePlatform().particles) particles->wakeUp();
+    fireSpellButton.reset();
+    iceSpellButton.reset();
+    lightningSpellButton.reset();
+    poisonSpellButton.reset();
+    VELMAR.gameType.reset();
+    VELMAR.multiType.reset();
+    remove();
+    resetStats();
 }
 
 } // namespace velmar

@@ -191,6 +191,9 @@ protected:
     // pauseActor / resumeActor on every member of those layers, layer by layer, first to last.
     void pauseActors() const;
     void resumeActors() const;
+    // The common end of a single-player exit: particles awake, the four spell buttons let go, no game
+    // mode, the controller removed and the statistics reset to the presets.
+    void leavePlayThrough();
 
 private:
     std::map<int, std::shared_ptr<Hud>> huds_;

@@ -172,15 +172,7 @@ void TutorialController::exitGame(bool teardown, std::optional<std::string> acti
         if (auto* shown = dynamic_cast<engine::DisplayObject*>(scene.get())) shown->removeSelf();
         levelInstance.reset();
     }
-    if (auto* particles = battlePlatform().particles) particles->wakeUp();
-    fireSpellButton.reset();
-    iceSpellButton.reset();
-    lightningSpellButton.reset();
-    poisonSpellButton.reset();
-    VELMAR.gameType.reset();
-    VELMAR.multiType.reset();
-    remove();
-    resetStats();
+    leavePlayThrough();
 
     const std::string what = action.value_or("");
     if (what == exitLoadPauseMenu) return;

@@ -23,19 +23,6 @@ constexpr double spinnerTurnMs = 1000;
 constexpr double indicatorTurnMs = 2000;
 constexpr double hitSoundDelayMs = 300;
 
-progressBar::CircleBarSprite circleSprite() {
-    progressBar::CircleBarSprite sprite;
-    if (auto record = findRecord(game ? game->otherAnimations : nullptr, "pbar_circle")) {
-        sprite.imageSheet = record->imageSheet;
-        sprite.sequenceData = record->sequenceData;
-        sprite.frames = record->frames;
-    } else {
-        log.error("Spell button: no pbar_circle animation; its ring is drawn empty");
-        sprite.frames = ringSteps;
-    }
-    return sprite;
-}
-
 // A 360-degree turn of `object` over `ms`; `again` runs at its end.
 std::shared_ptr<ManagedTransition> turnOnce(const std::shared_ptr<engine::DisplayObject>& object, double ms,
                                             std::function<void()> again) {
@@ -72,7 +59,7 @@ std::shared_ptr<MultiplayerButton> MultiplayerButton::create(Params params) {
     button->ownGroup->name = "spellButtonSpinner";
     const double delay = params.hud ? params.hud->manaRecoverDelay : 20000;
     button->spellProgressBar = progressBar::newMaskedCircleBar(
-        {.sprite = circleSprite(), .time = delay / ringSteps, .color = {0, 255, 0, 255}, .scale = {}});
+        {.sprite = ringSprite("Spell button", ringSteps), .time = delay / ringSteps, .color = {0, 255, 0, 255}, .scale = {}});
     button->spellProgressBar->name = "spellRing";
     button->spellProgressBar->x = params.x;
     button->spellProgressBar->y = params.y;

@@ -19,20 +19,20 @@ namespace {
 constexpr float spawnScale = 0.4f;
 constexpr int ringSteps = 16;
 
-progressBar::CircleBarSprite circleSprite() {
+} // namespace
+
+progressBar::CircleBarSprite ringSprite(std::string_view user, int steps) {
     progressBar::CircleBarSprite sprite;
     if (auto record = findRecord(game ? game->otherAnimations : nullptr, "pbar_circle")) {
         sprite.imageSheet = record->imageSheet;
         sprite.sequenceData = record->sequenceData;
         sprite.frames = record->frames;
     } else {
-        log.error("Two-player HUD: no pbar_circle animation; its rings are drawn empty");
-        sprite.frames = ringSteps;
+        log.error("{}: no pbar_circle animation; its ring is drawn empty", user);
+        sprite.frames = steps;
     }
     return sprite;
 }
-
-} // namespace
 
 std::weak_ptr<MultiplayerHud> MultiplayerHud::weakSelf() {
     return std::static_pointer_cast<MultiplayerHud>(shared_from_this());
@@ -53,7 +53,7 @@ std::shared_ptr<MultiplayerHud> MultiplayerHud::create(int player, std::function
 void MultiplayerHud::build() {
     const auto& entry = deathmatchStats[player];
     ring_ = progressBar::newMaskedCircleBar(
-        {.sprite = circleSprite(), .time = entry.spawnDelay / ringSteps, .color = {255, 0, 0, 255}, .scale = {}});
+        {.sprite = ringSprite("Two-player HUD", ringSteps), .time = entry.spawnDelay / ringSteps, .color = {255, 0, 0, 255}, .scale = {}});
     ring_->name = "spawnRing";
 
     auto pause = VELMAR.img("hud_pause_button.png");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,10 @@ class Sprite;
 }
 
 namespace velmar::twoplayer {
+
+// The ring of a circular progress bar ("pbar_circle" of the controller's animations); without it an
+// ERROR naming `user` and an empty ring of `steps` frames.
+progressBar::CircleBarSprite ringSprite(std::string_view user, int steps);
 
 class MultiplayerHud : public Hud {
 public:
