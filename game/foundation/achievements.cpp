@@ -6,6 +6,7 @@
 #include "game/foundation/storageBoxes.hpp"
 
 #include "engine/data/dataFile.hpp"
+#include "engine/data/dataPath.hpp"
 #include "engine/data/fields.hpp"
 
 #include <fmt/format.h>
@@ -67,6 +68,11 @@ std::optional<AchievementRow> readRow(const engine::data::Fields& item) {
     row.desc = *desc;
     const auto image = textMember(item, "image");
     if (!image || image->empty()) return bad("image");
+    // A picture of the asset folder: a path that would leave it skips the row.
+    if (const auto inside = engine::data::pathInside(*image, {}); !inside) {
+        item.fault("image", inside.error() + "; the row is skipped");
+        return std::nullopt;
+    }
     row.image = *image;
     const auto type = textMember(item, "type");
     if (!type || (*type != "bronze" && *type != "silver" && *type != "gold")) return bad("type");

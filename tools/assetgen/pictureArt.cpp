@@ -366,9 +366,9 @@ void shopFront(cairo_t* cr, double x, double y, double fw, double fh, bool magic
     roundedRect(cr, x + fw * 0.36, y + fh * 0.55, fw * 0.28, fh * 0.45, fw * 0.14);
     fillStroke(cr, hex(0x3a2210), p::INK, 2);
     glow(cr, x + fw * 0.5, y + fh * 0.85, fw * 0.2, withAlpha(lamp, 0.4));
-    // The hanging sign on its bracket.
-    const double sx = magic ? x - 4 : x + fw + 4, sy = y + fh * 0.5;
-    line(cr, magic ? x + 8 : x + fw - 8, sy - 14, sx, sy - 14, 3, p::INK);
+    // The hanging sign on its bracket, on the side facing the square's middle (the magic shop stands left).
+    const double sx = magic ? x + fw + 4 : x - 4, sy = y + fh * 0.5;
+    line(cr, magic ? x + fw - 8 : x + 8, sy - 14, sx, sy - 14, 3, p::INK);
     roundedRect(cr, sx - 20, sy - 10, 40, 34, 4);
     fillStroke(cr, p::WOOD, p::GOLD, 2);
     if (magic) {
@@ -397,27 +397,28 @@ void marketSquare(cairo_t* cr, double w, double h) {
         return PixelColor{0.58 * k, 0.52 * k, 0.44 * k};
     });
     verticalGradientRect(cr, 0, h * 0.6, w, 14, hex(0x000000, 0.35), hex(0x000000, 0));
-    shopFront(cr, w * 0.04, h * 0.4, w * 0.38, h * 0.24, false, 240);
-    shopFront(cr, w * 0.58, h * 0.4, w * 0.38, h * 0.24, true, 241);
+    // The magic shop on the left and the armory on the right, the sides their shops come in from.
+    shopFront(cr, w * 0.04, h * 0.4, w * 0.38, h * 0.24, true, 241);
+    shopFront(cr, w * 0.58, h * 0.4, w * 0.38, h * 0.24, false, 240);
     // The magic shop's tower with its glowing orb.
-    cairo_rectangle(cr, w * 0.82, h * 0.22, w * 0.1, h * 0.18);
+    cairo_rectangle(cr, w * 0.08, h * 0.22, w * 0.1, h * 0.18);
     fillStroke(cr, hex(0xc8bcd8), p::INK, 2);
-    polygonPath(cr, {{w * 0.8, h * 0.22}, {w * 0.87, h * 0.13}, {w * 0.94, h * 0.22}});
+    polygonPath(cr, {{w * 0.06, h * 0.22}, {w * 0.13, h * 0.13}, {w * 0.2, h * 0.22}});
     fillStroke(cr, p::ARCANE, p::INK, 2);
-    glow(cr, w * 0.87, h * 0.12, 18, hex(0xc8a0ff, 0.8));
+    glow(cr, w * 0.13, h * 0.12, 18, hex(0xc8a0ff, 0.8));
     // By the armory: an anvil and a barrel of spears.
-    polygonPath(cr, {{w * 0.06, h * 0.69}, {w * 0.2, h * 0.69}, {w * 0.17, h * 0.71}, {w * 0.16, h * 0.74},
-                     {w * 0.1, h * 0.74}, {w * 0.09, h * 0.71}});
+    polygonPath(cr, {{w * 0.94, h * 0.69}, {w * 0.8, h * 0.69}, {w * 0.83, h * 0.71}, {w * 0.84, h * 0.74},
+                     {w * 0.9, h * 0.74}, {w * 0.91, h * 0.71}});
     fillStroke(cr, p::STEEL_DARK, p::INK, 1.5);
-    for (int k = 0; k < 3; ++k) line(cr, w * 0.31 + k * 6, h * 0.6, w * 0.3 + k * 7, h * 0.7, 2.5, p::WOOD_LIGHT);
-    roundedRect(cr, w * 0.28, h * 0.66, w * 0.1, h * 0.08, 5);
+    for (int k = 0; k < 3; ++k) line(cr, w * 0.72 - k * 6, h * 0.6, w * 0.73 - k * 7, h * 0.7, 2.5, p::WOOD_LIGHT);
+    roundedRect(cr, w * 0.65, h * 0.66, w * 0.1, h * 0.08, 5);
     fillStroke(cr, p::WOOD, p::INK, 1.5);
     // By the magic shop: potions on a crate.
-    woodPanel(cr, w * 0.72, h * 0.68, w * 0.16, h * 0.05, 2, 242);
+    woodPanel(cr, w * 0.12, h * 0.68, w * 0.16, h * 0.05, 2, 242);
     const Rgba potions[] = {p::POISON, hex(0xd83a8a), hex(0x3a8ad8)};
     for (int k = 0; k < 3; ++k) {
-        glow(cr, w * (0.75 + k * 0.05), h * 0.665, 9, withAlpha(potions[k], 0.6));
-        ellipse(cr, w * (0.75 + k * 0.05), h * 0.665, 6, 7, potions[k], p::INK, 1);
+        glow(cr, w * (0.15 + k * 0.05), h * 0.665, 9, withAlpha(potions[k], 0.6));
+        ellipse(cr, w * (0.15 + k * 0.05), h * 0.665, 6, 7, potions[k], p::INK, 1);
     }
     // The signpost in the middle: one board to each shop.
     line(cr, w * 0.5, h * 0.56, w * 0.5, h * 0.8, 9, p::INK);

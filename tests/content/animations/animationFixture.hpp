@@ -4,14 +4,12 @@
 // reverse name order, so that only the sort gives the sequences their frames), and pictures of
 // the layout's size.
 
-#include "engine/core/clock.hpp"
-#include "engine/core/timers.hpp"
-#include "engine/core/tweens.hpp"
 #include "game/content/enemyKinds.hpp"
 #include "game/content/sheetDescriptions.hpp"
 #include "game/foundation/gameAssets.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/tnt.hpp"
+#include "tests/support/clockStepper.hpp"
 #include "tests/support/gameLogCapture.hpp"
 
 #include <SDL_image.h>
@@ -68,8 +66,6 @@ inline std::vector<FrameSpec> kindFrames(const EnemyKind& kind, const std::vecto
 
 class AnimationFixture : public ::testing::Test {
 protected:
-    AnimationFixture() : timers(clock), tweens(clock) {}
-
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::path(VELMAR_TEST_BINARY_DIR) / "fixture" / (std::string(info->test_suite_name()) + "." + info->name());
@@ -79,7 +75,7 @@ protected:
         settings.assetDir = folder;
         useGameAssets(std::make_shared<engine::AssetStore>(settings));
         setSheetDescriptionFolder(folder);
-        tnt.attach(timers, tweens);
+        tnt.attach(stepper.timers, stepper.tweens);
         writeAll();
     }
 
@@ -90,13 +86,8 @@ protected:
         fs::remove_all(folder);
     }
 
-    // Moves the manual clock on in steps of `step` ms, firing due timers after each.
-    void advance(double ms, double step = 10) {
-        for (double done = 0; done < ms; done += step) {
-            clock.advance(step);
-            timers.update();
-        }
-    }
+    // Moves the manual clock on in frames of 10 ms, firing due timers after each.
+    void advance(double ms) { stepper.run(ms); }
 
     void writeSheet(const std::string& module, std::vector<FrameSpec> frames, bool picture = true) {
         nlohmann::json list = nlohmann::json::array();
@@ -198,9 +189,7 @@ protected:
     }
 
     fs::path folder;
-    engine::ManualClock clock;
-    engine::TimerService timers;
-    engine::TweenService tweens;
+    test_support::ClockStepper stepper{10};
     testsupport::GameLogCapture capture;
     std::vector<std::string>& errors = capture.errors;
 };

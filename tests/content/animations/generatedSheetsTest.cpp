@@ -6,9 +6,7 @@
 #include "game/foundation/log.hpp"
 #include "game/foundation/tnt.hpp"
 
-#include "engine/core/clock.hpp"
-#include "engine/core/timers.hpp"
-#include "engine/core/tweens.hpp"
+#include "tests/support/clockStepper.hpp"
 #include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -26,20 +24,15 @@ TEST(GeneratedSheets, LoadWithoutFaults) {
     settings.assetDir = assets;
     useGameAssets(std::make_shared<engine::AssetStore>(settings));
     setSheetDescriptionFolder(assets);
-    engine::ManualClock clock;
-    engine::TimerService timers(clock);
-    engine::TweenService tweens(clock);
-    tnt.attach(timers, tweens);
+    test_support::ClockStepper stepper{50};
+    tnt.attach(stepper.timers, stepper.tweens);
     testsupport::GameLogCapture capture;
     const std::vector<std::string>& errors = capture.errors;
 
     AnimationsLoader loader;
     int calls = 0;
     loader.load([&] { ++calls; });
-    for (int i = 0; i < 40 && calls == 0; ++i) {
-        clock.advance(50);
-        timers.update();
-    }
+    for (int i = 0; i < 40 && calls == 0; ++i) stepper.frame();
     EXPECT_EQ(calls, 1);
     for (const auto& e : errors) ADD_FAILURE() << e;
     for (const auto* map : {&loader.otherAnimations, &loader.enemyAnimations, &loader.arrowAnimations,

@@ -4,10 +4,11 @@
 #include "game/content/sheetDescriptions.hpp"
 #include "game/foundation/achievements.hpp"
 #include "game/foundation/gameAssets.hpp"
-#include "game/foundation/log.hpp"
 #include "game/foundation/settings.hpp"
 #include "game/foundation/texts.hpp"
 #include "game/foundation/velmar.hpp"
+
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,13 @@ std::filesystem::path folderWith(const std::string& name, std::initializer_list<
 
 class BrokenDataFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
-    }
-    void TearDown() override {
-        velmar::log.resetAppender();
-        velmar::loadTexts();
-    }
+    void TearDown() override { velmar::loadTexts(); }
     bool logged(const std::string& part) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return std::any_of(capture.lines.begin(), capture.lines.end(), [&](const std::string& line) {
             return line.find("ERROR") != std::string::npos && line.find(part) != std::string::npos;
         });
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
 };
 
 TEST_F(BrokenDataFiles, EachKindReportsTheLineAndColumnAndFallsBack) {
@@ -86,12 +78,12 @@ TEST_F(BrokenDataFiles, EachKindReportsTheLineAndColumnAndFallsBack) {
          {"animation_broken.json:4:1: "}},
     };
     for (const auto& c : cases) {
-        lines.clear();
+        capture.clear();
         c.load();
         std::string all;
-        for (const auto& line : lines) all += line + "\n";
+        for (const auto& line : capture.lines) all += line + "\n";
         for (const auto& where : c.where) EXPECT_TRUE(logged(where)) << c.kind << ": " << where << "\n" << all;
-        for (const auto& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+        for (const auto& line : capture.lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
     }
 }
 

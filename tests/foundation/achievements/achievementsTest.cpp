@@ -227,6 +227,14 @@ TEST_F(AchievementsTest, BrokenRowsAreSkippedNamingTheField) {
     textValue["id"] = "textValue";
     textValue["conditions"][0]["value"] = "ten";
     cases.push_back({textValue, "conditions[0].value"});
+    // A picture is a file of the asset folder: a path that would leave it is refused.
+    for (const std::string& path : {std::string("../../secret.jpg"), std::string("/etc/passwd"),
+                                    std::string("a\0b.jpg", 7)}) {
+        auto outside = good;
+        outside["id"] = "outside";
+        outside["image"] = path;
+        cases.push_back({outside, "image"});
+    }
     cases.push_back({good, "id"}); // a repeated id
     cases.push_back({nlohmann::json("junk"), "id"});
     for (const auto& c : cases) {

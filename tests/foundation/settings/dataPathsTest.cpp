@@ -1,9 +1,10 @@
 // Paths named in data files stay inside the game's folders; a path that names a folder, leaves the
 // data folder or holds a NUL is an ERROR naming the file and field, and never stops the program.
 #include "game/foundation/gameAssets.hpp"
-#include "game/foundation/log.hpp"
 #include "game/foundation/settings.hpp"
 #include "game/foundation/texts.hpp"
+
+#include "tests/support/gameLogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,18 @@ const std::filesystem::path fixtures = std::filesystem::path(VELMAR_SOURCE_DIR) 
 
 class DataPaths : public ::testing::Test {
 protected:
-    void SetUp() override {
-        velmar::log.setAppender([this](const engine::log::Message& m) {
-            lines.push_back(velmar::log.line(m));
-            return true;
-        });
-    }
-    void TearDown() override {
-        velmar::log.resetAppender();
-        velmar::loadTexts();
-    }
+    void TearDown() override { velmar::loadTexts(); }
     int errorsWith(const std::string& part) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return static_cast<int>(std::count_if(capture.lines.begin(), capture.lines.end(), [&](const std::string& line) {
             return line.find("ERROR") != std::string::npos && line.find(part) != std::string::npos;
         }));
     }
-    std::vector<std::string> lines;
+    testsupport::GameLogCapture capture;
 };
 
 TEST_F(DataPaths, AFontTableOutsideTheDataFolderIsRefused) {
     for (const char* file : {"fontTableParent.json", "fontTableNul.json", "fontTableAbsolute.json"}) {
-        lines.clear();
+        capture.clear();
         const auto settings = velmar::loadSettings(fixtures / file);
         EXPECT_TRUE(settings.fontTable.empty()) << file;
         EXPECT_EQ(errorsWith(std::string(file) + ": fontTable: "), 1) << file;

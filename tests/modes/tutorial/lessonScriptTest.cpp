@@ -59,6 +59,17 @@ TEST_F(LessonScriptTest, ABrokenConversationFileLeavesEveryPartReachable) {
     EXPECT_TRUE(scene->hand);
 }
 
+TEST(LessonConversationFile, ABrokenFileIsReportedByTheLineAndColumnWhereItBreaks) {
+    const auto file = std::filesystem::path(VELMAR_TEST_BINARY_DIR) / "cut_tutorial.json";
+    std::ofstream(file) << "{\"conversations\": [\n  {\"scene\": [\n";
+    engine::data::Faults faults;
+    const auto list = tutorialConversations::read(file, faults);
+    EXPECT_EQ(list.size(), 15u);
+    for (const auto& c : list) EXPECT_FALSE(c);
+    ASSERT_EQ(faults.all().size(), 1u);
+    EXPECT_TRUE(faults.all().front().starts_with("cut_tutorial.json:3:")) << faults.all().front();
+}
+
 TEST_F(LessonScriptTest, TheSceneOpensWithConversationOneAndItsEndBringsTheShot) {
     startTutorial();
     EXPECT_EQ(scene->conversationNumber, 1);

@@ -284,6 +284,26 @@ TEST_F(MainMenuTest, SocialLinkFallsBackToTheWebPage) {
     EXPECT_TRUE(menu()->isAttached());
 }
 
+// Each caption stays inside the frame of its button (the two small buttons included) in both languages.
+TEST_F(MenuFixture, EveryButtonCaptionFitsItsButtonInBothLanguages) {
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        enter("mainMenuScene");
+        const auto shown = menu();
+        ASSERT_TRUE(shown);
+        for (const char* key : {"startSingle", "startMultiGame", "optionsMenu", "achievementsMenu", "moreGames",
+                                "rateGame"}) {
+            const auto button = shown->button(key);
+            ASSERT_TRUE(button && button->caption && button->normal) << key;
+            const auto frame = engine::boundsInParent(*button->normal);
+            const auto caption = engine::boundsInParent(*button->caption);
+            EXPECT_GE(caption.x, frame.x) << lang << " " << key;
+            EXPECT_LE(caption.x + caption.w, frame.x + frame.w) << lang << " " << key;
+        }
+    }
+    language = "en";
+}
+
 TEST_F(MainMenuTest, BuildsWithoutAnError) { EXPECT_EQ(errorsWith(""), 0) << (lines.empty() ? "" : lines[0]); }
 
 } // namespace

@@ -106,5 +106,14 @@ TEST_F(BrokenShopTutorial, UnreadableFileGivesAnEmptyTable) {
     EXPECT_FALSE(faults.empty());
 }
 
+TEST_F(BrokenShopTutorial, ABrokenFileIsReportedByTheLineAndColumnWhereItBreaks) {
+    engine::data::Faults faults;
+    const auto file = write("{\n  \"choose\": {\"scene\": [}\n}\n");
+    const auto table = readShopTutorial(file, faults, 8);
+    EXPECT_FALSE(table.choose);
+    ASSERT_EQ(faults.all().size(), 1u);
+    EXPECT_TRUE(faults.all().front().starts_with(file.filename().string() + ":2:")) << faults.all().front();
+}
+
 } // namespace
 } // namespace velmar
