@@ -189,6 +189,25 @@ TEST_F(LevelFlowTest, TheLastLifeLostEndsTheGameOnceWithoutASave) {
     EXPECT_EQ(enteredCount("gameOverScene"), 1);
 }
 
+// The game's end runs its statistics check for the level being lost, also when an earlier level of
+// the same scene was cleared (and checked) before it.
+TEST_F(LevelFlowTest, TheLastLifeLostAfterAClearedLevelStillRunsTheFinalCheck) {
+    playNewGame();
+    clearLevel();
+    pressContinue();
+    harness.stepMs(540 + 2040); // timeBeforeNextLevel, then the banner: the next level's waves
+    ASSERT_EQ(stats.level, 3);
+    ASSERT_TRUE(until([&] { return enemyCount() == 1; }, 200));
+    statistics.store("arrowsUsed", 1.0);
+    stats.money = 77;
+    stats.lifes = 1;
+    battle->lifeLost();
+    harness.stepMs(2100);
+    EXPECT_EQ(enteredCount("gameOverScene"), 1);
+    EXPECT_EQ(statistics.number("goldInBank"), 77);
+    EXPECT_EQ(statistics.number("levelsOnlyArrows"), 1);
+}
+
 TEST_F(LevelFlowTest, ALostPrologueLeadsToTheLostPrologueSceneAfterThreeSeconds) {
     stats = prologueStats();
     stats.lifes = 1;
