@@ -77,6 +77,58 @@ TEST_F(LevelFlowTest, ANewGameOpensOnTheHelpThenTheBannerThenTheWaves) {
     EXPECT_TRUE(game->powerSpellRecoverTimer);
 }
 
+// Where a help pointer points, on screen: the picture points right, then its scale and turn apply.
+std::pair<float, float> pointing(const engine::DisplayObject& pointer) {
+    const float turn = pointer.rotation * 3.14159265f / 180;
+    const float mirror = pointer.xScale < 0 ? -1.0f : 1.0f;
+    return {std::round(mirror * std::cos(turn)), std::round(mirror * std::sin(turn))};
+}
+
+// The left and right ends of a flat text's lines in its parent.
+std::pair<float, float> inkedSpan(const engine::Text& text) {
+    const float boxLeft = text.x + text.boxOrigin().x;
+    const float spare = text.width() - text.textWidth();
+    const float start = text.align() == engine::TextAlign::Center  ? boxLeft + spare / 2
+                        : text.align() == engine::TextAlign::Right ? boxLeft + spare
+                                                                   : boxLeft;
+    return {start, start + text.textWidth()};
+}
+
+TEST_F(LevelFlowTest, TheHelpOverlaysPointersPointAtWhatTheyExplainAndItsLabelsStayOnScreen) {
+    enterLevel();
+    ASSERT_TRUE(battle->help);
+    std::vector<std::shared_ptr<engine::DisplayObject>> hudPointers;
+    std::vector<std::shared_ptr<engine::Text>> hudLabels;
+    int downward = 0;
+    for (const auto& child : battle->help->children()) {
+        if (child->name == "helpPointer") {
+            if (child->xScale < 0.5f) {
+                hudPointers.push_back(child);
+                EXPECT_EQ(pointing(*child), std::make_pair(0.0f, -1.0f)) << "a HUD pointer at x " << child->x;
+            } else {
+                // The hero's pointer stands over the archer, the spells' one over their row.
+                EXPECT_EQ(pointing(*child), std::make_pair(0.0f, 1.0f)) << "pointer at x " << child->x;
+                EXPECT_LT(child->y, VELMAR.spellsLine - 30);
+                if (child->xScale == 1) EXPECT_NEAR(child->x, madeArchers.at(0)->at, 1);
+                ++downward;
+            }
+        }
+        auto text = std::dynamic_pointer_cast<engine::Text>(child);
+        if (!text || text->rotation != 0) continue;
+        const auto [from, to] = inkedSpan(*text);
+        EXPECT_GE(from, VELMAR.x) << text->text();
+        EXPECT_LE(to, VELMAR.x + VELMAR.width) << text->text();
+        if (text->fontSize() == 8) hudLabels.push_back(text);
+    }
+    EXPECT_EQ(downward, 2);
+    ASSERT_EQ(hudPointers.size(), 5u);
+    ASSERT_EQ(hudLabels.size(), 5u);
+    for (std::size_t i = 0; i < hudLabels.size(); ++i) {
+        const auto [from, to] = inkedSpan(*hudLabels[i]);
+        EXPECT_NEAR((from + to) / 2, hudPointers[i]->x, 1) << hudLabels[i]->text();
+    }
+}
+
 TEST_F(LevelFlowTest, WaveLinesComeAtTheirTimesAndAPauseShiftsThemAll) {
     setLevel(2, level(3, 2000));
     enterLevel();
