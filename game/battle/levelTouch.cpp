@@ -151,6 +151,7 @@ struct HelpLabel {
 // The pointer image points to the right; these turn it towards what it explains.
 constexpr float pointDown = 90;
 constexpr float pointUp = -90;
+constexpr float hudLabelGap = 3; // between two HUD labels, and from a label to the screen's edge
 
 std::shared_ptr<engine::Text> helpText(const HelpLabel& label) {
     engine::TextParams params;
@@ -230,9 +231,22 @@ void LevelInstance::showHelp() {
                                                  {VELMAR.l("helpSingle8"), 215},
                                                  {VELMAR.l("helpSingle9"), 262},
                                                  {VELMAR.l("helpSingle10"), 295}};
+    // Each label is centred under its pointer but kept on screen; one that would touch the label before
+    // it (a long translation) goes on the line below that one.
+    const float right = left + static_cast<float>(VELMAR.width);
+    float previousRight = left - hudLabelGap;
+    float previousBottom = top;
     for (const auto& [text, x] : hud) {
         addPointer(*help, left + x, top + 55, pointUp, 0.4f);
-        help->insert(helpText({text, 8, left + x, top + 80, true, 0, engine::TextAlign::Center}));
+        auto label = helpText({text, 8, left + x, top + 80, true, 0, engine::TextAlign::Center});
+        const float half = label->textWidth() / 2;
+        label->x = std::clamp(label->x, left + half + hudLabelGap, std::max(left + half, right - half - hudLabelGap));
+        if (label->x - half < previousRight + hudLabelGap) {
+            label->y = std::max(label->y, previousBottom + hudLabelGap - label->boxOrigin().y);
+        }
+        previousRight = label->x + half;
+        previousBottom = label->y + label->boxOrigin().y + label->height();
+        help->insert(label);
     }
     game->interfaceGroup->insert(help);
 

@@ -5,6 +5,7 @@
 #include "tests/battle/level/levelFixture.hpp"
 
 #include "game/battle/storyline.hpp"
+#include "game/foundation/texts.hpp"
 
 #include "engine/display/text.hpp"
 
@@ -94,39 +95,64 @@ std::pair<float, float> inkedSpan(const engine::Text& text) {
     return {start, start + text.textWidth()};
 }
 
+// The help overlay in each language: every pointer points at what it explains, every flat text stays
+// on screen, and the HUD labels, each nearest its own pointer, never touch one another.
 TEST_F(LevelFlowTest, TheHelpOverlaysPointersPointAtWhatTheyExplainAndItsLabelsStayOnScreen) {
-    enterLevel();
-    ASSERT_TRUE(battle->help);
-    std::vector<std::shared_ptr<engine::DisplayObject>> hudPointers;
-    std::vector<std::shared_ptr<engine::Text>> hudLabels;
-    int downward = 0;
-    for (const auto& child : battle->help->children()) {
-        if (child->name == "helpPointer") {
-            if (child->xScale < 0.5f) {
-                hudPointers.push_back(child);
-                EXPECT_EQ(pointing(*child), std::make_pair(0.0f, -1.0f)) << "a HUD pointer at x " << child->x;
-            } else {
-                // The hero's pointer stands over the archer, the spells' one over their row.
-                EXPECT_EQ(pointing(*child), std::make_pair(0.0f, 1.0f)) << "pointer at x " << child->x;
-                EXPECT_LT(child->y, VELMAR.spellsLine - 30);
-                if (child->xScale == 1) EXPECT_NEAR(child->x, madeArchers.at(0)->at, 1);
-                ++downward;
+    for (const char* lang : {"en", "pl"}) {
+        SCOPED_TRACE(lang);
+        language = lang;
+        ASSERT_TRUE(loadTexts());
+        if (battle) battle->cleanupLevel();
+        enterLevel();
+        ASSERT_TRUE(battle->help);
+        std::vector<std::shared_ptr<engine::DisplayObject>> hudPointers;
+        std::vector<std::shared_ptr<engine::Text>> hudLabels;
+        int downward = 0;
+        for (const auto& child : battle->help->children()) {
+            if (child->name == "helpPointer") {
+                if (child->xScale < 0.5f) {
+                    hudPointers.push_back(child);
+                    EXPECT_EQ(pointing(*child), std::make_pair(0.0f, -1.0f)) << "a HUD pointer at x " << child->x;
+                } else {
+                    // The hero's pointer stands over the archer, the spells' one over their row.
+                    EXPECT_EQ(pointing(*child), std::make_pair(0.0f, 1.0f)) << "pointer at x " << child->x;
+                    EXPECT_LT(child->y, VELMAR.spellsLine - 30);
+                    if (child->xScale == 1) {
+                        EXPECT_NEAR(child->x, madeArchers.at(0)->at, 1);
+                    }
+                    ++downward;
+                }
             }
+            auto text = std::dynamic_pointer_cast<engine::Text>(child);
+            if (!text || text->rotation != 0) continue;
+            const auto [from, to] = inkedSpan(*text);
+            EXPECT_GE(from, VELMAR.x) << text->text();
+            EXPECT_LE(to, VELMAR.x + VELMAR.width) << text->text();
+            if (text->fontSize() == 8) hudLabels.push_back(text);
         }
-        auto text = std::dynamic_pointer_cast<engine::Text>(child);
-        if (!text || text->rotation != 0) continue;
-        const auto [from, to] = inkedSpan(*text);
-        EXPECT_GE(from, VELMAR.x) << text->text();
-        EXPECT_LE(to, VELMAR.x + VELMAR.width) << text->text();
-        if (text->fontSize() == 8) hudLabels.push_back(text);
+        EXPECT_EQ(downward, 2);
+        ASSERT_EQ(hudPointers.size(), 5u);
+        ASSERT_EQ(hudLabels.size(), 5u);
+        for (std::size_t i = 0; i < hudLabels.size(); ++i) {
+            const auto [from, to] = inkedSpan(*hudLabels[i]);
+            const float centre = (from + to) / 2;
+            for (std::size_t j = 0; j < hudPointers.size(); ++j) {
+                if (j == i) continue;
+                EXPECT_LT(std::abs(centre - hudPointers[i]->x), std::abs(centre - hudPointers[j]->x))
+                    << hudLabels[i]->text();
+            }
+            if (i == 0) continue;
+            const auto [before, beforeEnd] = inkedSpan(*hudLabels[i - 1]);
+            const float top = hudLabels[i]->y + hudLabels[i]->boxOrigin().y;
+            const float previousBottom =
+                hudLabels[i - 1]->y + hudLabels[i - 1]->boxOrigin().y + hudLabels[i - 1]->height();
+            EXPECT_TRUE(from > beforeEnd || top > previousBottom)
+                << hudLabels[i - 1]->text() << " touches " << hudLabels[i]->text();
+            (void)before;
+        }
     }
-    EXPECT_EQ(downward, 2);
-    ASSERT_EQ(hudPointers.size(), 5u);
-    ASSERT_EQ(hudLabels.size(), 5u);
-    for (std::size_t i = 0; i < hudLabels.size(); ++i) {
-        const auto [from, to] = inkedSpan(*hudLabels[i]);
-        EXPECT_NEAR((from + to) / 2, hudPointers[i]->x, 1) << hudLabels[i]->text();
-    }
+    language = "en";
+    ASSERT_TRUE(loadTexts());
 }
 
 TEST_F(LevelFlowTest, WaveLinesComeAtTheirTimesAndAPauseShiftsThemAll) {
