@@ -30,6 +30,8 @@ constexpr engine::Color white{255, 255, 255, 255};
 constexpr float pageTop = -205;       // both pages start this far above the content's y
 constexpr double flingMs = 500;       // the fling's own tween, outside tnt
 constexpr std::size_t flingSpan = 4;  // samples back from the last one
+constexpr float elementColumnWidth = 145; // the statistics page's two columns of element blocks
+constexpr float columnGap = 4;            // kept free before the next column
 
 std::shared_ptr<engine::Text> text(engine::Group& parent, const std::string& s, const char* font, float size,
                                    engine::Color color, float x, float y,
@@ -81,15 +83,24 @@ void line(engine::Group& parent, float x1, float x2, float y) {
 
 // ---- the statistics page ----
 
+// One figure line of an element block, narrowed when it would run past `right` (a long translation
+// would otherwise reach into the next column).
+void figureLine(engine::Group& page, const std::string& s, float x, float y, float right) {
+    auto line = text(page, s, "Roboto-Regular", 8, white, x, y);
+    const float room = right - x;
+    if (line->width() > room) line->xScale = room / line->width();
+}
+
 void elementBlock(engine::Group& page, const ElementLines& lines, float x, float y) {
+    const float right = x + elementColumnWidth - columnGap;
     picture(page, lines.element + ".png", 0.5f, x + 13, y + 13);
     text(page, VELMAR.l(lines.element), "EngrvrsOldEngEU-Normal", 16, yellow, x + 30, y + 4);
     picture(page, lines.element + "_arrow_icon.jpg", 0.6f, x + 12, y + 46, true);
-    text(page, lines.arrow1, "Roboto-Regular", 8, white, x + 28, y + 36);
-    if (lines.arrow2) text(page, *lines.arrow2, "Roboto-Regular", 8, white, x + 28, y + 48);
+    figureLine(page, lines.arrow1, x + 28, y + 36, right);
+    if (lines.arrow2) figureLine(page, *lines.arrow2, x + 28, y + 48, right);
     picture(page, lines.element + "_aoe.jpg", 0.6f, x + 12, y + 78, true);
-    text(page, lines.area1, "Roboto-Regular", 8, white, x + 28, y + 68);
-    if (lines.area2) text(page, *lines.area2, "Roboto-Regular", 8, white, x + 28, y + 80);
+    figureLine(page, lines.area1, x + 28, y + 68, right);
+    if (lines.area2) figureLine(page, *lines.area2, x + 28, y + 80, right);
 }
 
 // ---- the enemies page ----

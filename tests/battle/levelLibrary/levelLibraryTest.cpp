@@ -245,6 +245,35 @@ TEST_F(LevelLibraryPanel, APageShowsTheAccuracyOfTheLevelPlayed) {
     EXPECT_EQ(accuracy->text(), "67%");
 }
 
+// In either language the element figures of the left column end before the right column begins, and
+// those of the right column inside the panel.
+TEST_F(LevelLibraryPanel, EveryFigureLineStaysInItsColumn) {
+    for (const char* lang : {"en", "pl"}) {
+        for (auto preset : {newGameStats, prologueStats}) {
+            SCOPED_TRACE(lang);
+            language = lang;
+            ASSERT_TRUE(loadTexts());
+            stats = preset();
+            stats.level = 3;
+            auto panel = open();
+            const auto page = harness.find("statisticsPage");
+            ASSERT_TRUE(page);
+            int lines = 0;
+            for (const auto& child : std::static_pointer_cast<engine::Group>(page)->children()) {
+                auto line = std::dynamic_pointer_cast<engine::Text>(child);
+                if (!line || line->fontSize() != 8 || line->y < 96) continue; // the element blocks only
+                ++lines;
+                const float end = line->x + line->width() * line->xScale;
+                EXPECT_LE(end, line->x < 150 ? 150.0f : 310.0f) << line->text();
+            }
+            EXPECT_GE(lines, 12);
+            panel->removeLevelLibrary();
+        }
+    }
+    language = "en";
+    ASSERT_TRUE(loadTexts());
+}
+
 // A drag event at x and time t, as the touch manager hands it to the content.
 engine::TouchEvent event(engine::TouchPhase phase, float x, double t) {
     engine::TouchEvent e;
