@@ -156,12 +156,13 @@ void showStatistics(engine::Group& content) {
     text(*page, VELMAR.l("levelLibrary1"), "EngrvrsOldEngEU-Normal", 24, yellow, 150, 20, engine::ReferencePoint::Center);
     picture(*page, "avatar_hero.jpg", 0.6f, 22, 24);
 
-    picture(*page, "strength_shop.png", 0.5f, 20, 62);
-    text(*page, VELMAR.l("strength"), "EngrvrsOldEngEU-Normal", 16, yellow, 42, 48);
-    text(*page, model.strength, "Roboto-Regular", 8, white, 42, 66);
-    picture(*page, "defence_shop.png", 0.5f, 160, 62);
-    text(*page, VELMAR.l("defence"), "EngrvrsOldEngEU-Normal", 16, yellow, 182, 48);
-    text(*page, model.fortification, "Roboto-Regular", 8, white, 182, 66, engine::ReferencePoint::TopLeft, 110);
+    // Below the wings that cross the top of the page.
+    picture(*page, "strength_shop.png", 0.5f, 20, 70);
+    text(*page, VELMAR.l("strength"), "EngrvrsOldEngEU-Normal", 16, yellow, 42, 56);
+    text(*page, model.strength, "Roboto-Regular", 8, white, 42, 74);
+    picture(*page, "defence_shop.png", 0.5f, 160, 70);
+    text(*page, VELMAR.l("defence"), "EngrvrsOldEngEU-Normal", 16, yellow, 182, 56);
+    text(*page, model.fortification, "Roboto-Regular", 8, white, 182, 74, engine::ReferencePoint::TopLeft, 110);
 
     // Fire above lightning on the left, ice above poison on the right.
     const std::array<std::pair<float, float>, 4> places{{{5, 96}, {5, 196}, {150, 96}, {150, 196}}};
