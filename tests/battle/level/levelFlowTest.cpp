@@ -7,6 +7,7 @@
 #include "game/battle/storyline.hpp"
 #include "game/foundation/texts.hpp"
 
+#include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 
 #include <algorithm>
@@ -410,6 +411,104 @@ TEST_F(LevelFlowTest, AStartConversationWithoutTurnsGoesStraightToTheBanner) {
     tapOn(battle->help->children().front());
     harness.stepMs(540);
     EXPECT_TRUE(harness.find("levelBanner"));
+}
+
+// ---- the level's conversations ----
+
+std::shared_ptr<Conversation> talk(const char* type, bool force) {
+    auto c = std::make_shared<Conversation>();
+    c->type = type;
+    c->force = force;
+    ConversationEntry turn;
+    turn.avatar = "avatar_hero";
+    turn.pl = turn.en = {"a"};
+    c->scene.push_back(turn);
+    return c;
+}
+
+bool talkShown() {
+    const auto panel = currentStorylinePanel();
+    return panel && !panel->isGone() && game && panel->parent() == game->interfaceGroup;
+}
+
+struct TalkCase {
+    const char* name;
+    const char* type;
+    bool force;
+    bool storyline; // the setting
+    bool plays;
+};
+
+class LevelTalkTest : public LevelFlowTest, public ::testing::WithParamInterface<TalkCase> {};
+
+// A start conversation plays when forced or with the storyline on; an end one only with it on, forced
+// or not. What follows it (the banner, the panel) comes after its last turn, or at once without it.
+TEST_P(LevelTalkTest, PlaysByItsKindForceAndTheStorylineSetting) {
+    const auto& c = GetParam();
+    options.storyline = c.storyline;
+    auto talking = level();
+    talking->conversation = talk(c.type, c.force);
+    setLevel(2, talking);
+    const bool start = std::string(c.type) == "start";
+    if (start) {
+        enterLevel();
+        tapOn(battle->help->children().front());
+        harness.stepMs(540);
+        EXPECT_EQ(talkShown(), c.plays);
+        EXPECT_EQ(static_cast<bool>(harness.find("levelBanner")), !c.plays);
+    } else {
+        playNewGame();
+        clearLevel();
+        EXPECT_EQ(talkShown(), c.plays);
+        EXPECT_EQ(static_cast<bool>(battle->levelLibrary), !c.plays);
+    }
+    if (!c.plays) return;
+    harness.stepMs(620);
+    harness.tap(160, 450);
+    harness.stepMs(100);
+    EXPECT_FALSE(talkShown());
+    if (start) {
+        EXPECT_TRUE(harness.find("levelBanner"));
+    } else {
+        EXPECT_TRUE(battle->levelLibrary);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelTalkTest,
+                         ::testing::Values(TalkCase{"forcedStartWithTheStorylineOff", "start", true, false, true},
+                                           TalkCase{"startWithTheStorylineOff", "start", false, false, false},
+                                           TalkCase{"startWithTheStorylineOn", "start", false, true, true},
+                                           TalkCase{"forcedEndWithTheStorylineOff", "end", true, false, false},
+                                           TalkCase{"endWithTheStorylineOn", "end", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The banner after a start conversation played to its end comes with the fanfare; after a skip, without.
+TEST_F(LevelFlowTest, AStartConversationEndsOnTheBannerWithTheFanfareUnlessSkipped) {
+    options.storyInfo = false; // the skip goes at once
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played");
+        auto talking = level();
+        talking->conversation = talk("start", false);
+        setLevel(2, talking);
+        stats = newGameStats();
+        if (battle) battle->cleanupLevel();
+        game->helpSeen = false;
+        enterLevel();
+        tapOn(battle->help->children().front());
+        harness.stepMs(540 + 620);
+        ASSERT_TRUE(talkShown());
+        const int before = playsOf("fanfare_sfx.ogg");
+        if (skip) {
+            const auto tab = currentStorylinePanel()->skipTab()->localToContent({20, 10});
+            harness.tap(tab.x, tab.y);
+        } else {
+            harness.tap(160, 450);
+        }
+        harness.stepMs(100);
+        EXPECT_FALSE(talkShown());
+        EXPECT_TRUE(harness.find("levelBanner"));
+        EXPECT_EQ(playsOf("fanfare_sfx.ogg") - before, skip ? 0 : 1);
+    }
 }
 
 TEST_F(LevelFlowTest, GoingToTheShopTearsTheSceneDownAndKeepsTheHud) {
