@@ -223,6 +223,37 @@ TEST_F(LevelFlowTest, AClearedLevelIsSavedToSlotOneAndOpensThePanel) {
     EXPECT_GE(madeArchers[0]->pauses, 1);
 }
 
+// The saved Power Spell: 5 while it is ready or nearly so (never less), 0 without a recovery.
+TEST_F(LevelFlowTest, TheAutomaticSaveStoresThePowerSpellStateAsAtLeastFiveOrZero) {
+    struct Case {
+        const char* name;
+        bool ready;
+        std::optional<double> left; // the recovery's remaining time; none: no recovery
+        double saved;
+    };
+    const Case cases[] = {{"ready", true, 50000, 5}, {"three ms left", false, 3, 5}, {"no recovery", false, std::nullopt, 0}};
+    playNewGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& timer = game->powerSpellRecoverTimer;
+        ASSERT_TRUE(timer);
+        game->powerSpellReady = c.ready;
+        if (c.left) {
+            timer->pause();
+            timer->remainingTime = *c.left;
+        } else {
+            timer->cancel();
+            timer.reset();
+        }
+        clearLevel();
+        EXPECT_EQ(slotNumber(1, "powerSpellTimer"), c.saved);
+        game->powerSpellReady = false;
+        game->powerSpellNotUsed = false;
+        pressContinue();
+        harness.stepMs(540 + 2040); // the next level's banner starts a recovery again
+    }
+}
+
 TEST_F(LevelFlowTest, ContinuePaysATenthOfTheGoldAndTheAccuracyBonus) {
     playNewGame();
     clearLevel();
