@@ -156,6 +156,64 @@ TEST_F(LevelFlowTest, TheHelpOverlaysPointersPointAtWhatTheyExplainAndItsLabelsS
     ASSERT_TRUE(loadTexts());
 }
 
+// The scene's build: a spell button for each element owned, an element's emitters only once its spell
+// has a radius, the lightning clouds only at its Power Spell, and everything at the last level.
+struct BuildCase {
+    const char* name;
+    int level;
+    int fire, ice, lightning, poison;
+    std::size_t buttons;
+    std::vector<std::string> emitters;
+};
+
+class SceneBuildTest : public LevelFlowTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(SceneBuildTest, ButtonsAndEmittersFollowTheElementsOwned) {
+    const auto& c = GetParam();
+    stats.level = c.level;
+    stats.magic.fire.level = c.fire;
+    stats.magic.ice.level = c.ice;
+    stats.magic.lightning.level = c.lightning;
+    stats.magic.poison.level = c.poison;
+    particles->newEmitter("fireballEmitter", {}); // left by an earlier scene: made anew if owned
+    particles->moveEmitter("fireballEmitter", 77, 77);
+    enterLevel();
+    EXPECT_EQ(buttons.size(), c.buttons);
+    EXPECT_EQ(battle->spellPlaceholders.size(), 4 - c.buttons);
+    for (const auto& name : LevelInstance::emitterNames()) {
+        const bool expected = std::find(c.emitters.begin(), c.emitters.end(), name) != c.emitters.end();
+        if (name == "fireballEmitter" && !expected) continue; // the stand-in of the earlier scene
+        EXPECT_EQ(particles->hasEmitter(name), expected) << name;
+    }
+    if (std::find(c.emitters.begin(), c.emitters.end(), "fireballEmitter") != c.emitters.end()) {
+        EXPECT_NE(particles->emitterPosition("fireballEmitter").x, 77) << "the earlier emitter was replaced";
+        const auto fire = currentSpell("fire");
+        ASSERT_TRUE(fire && fire->special && fire->special->spell.radius);
+        EXPECT_FLOAT_EQ(particles->particleType("fireballParticleType")->emissionRadius,
+                        static_cast<float>(*fire->special->spell.radius * VELMAR.heightMultiplier));
+    }
+    battle->cleanupLevel();
+    for (const auto& name : LevelInstance::emitterNames()) EXPECT_FALSE(particles->hasEmitter(name)) << name;
+}
+
+const std::vector<std::string> everyEmitterButTheClouds = {
+    "iceBallEmitter", "snowEmitter", "snowSpecialEmitter", "snowWallEmitter", "fireballEmitter", "fireRingEmitter",
+    "fireWallEmitter", "swampEmitter", "poisonSpecialEmitter", "swampLineEmitter", "lightningEmitter"};
+
+std::vector<std::string> withClouds(std::vector<std::string> names) {
+    names.push_back("cloudsEmitter");
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owned, SceneBuildTest,
+    ::testing::Values(BuildCase{"nothing", 2, 0, 0, 0, 0, 0, {}},
+                      BuildCase{"fireAtLevelOne", 2, 1, 0, 0, 0, 1, {}},
+                      BuildCase{"everyElementAtSeven", 1, 7, 7, 7, 7, 4, everyEmitterButTheClouds},
+                      BuildCase{"lightningAtItsPowerSpell", 20, 0, 0, 8, 0, 1, {"lightningEmitter", "cloudsEmitter"}},
+                      BuildCase{"theLastLevelWithNothingOwned", 101, 0, 0, 0, 0, 4, withClouds(everyEmitterButTheClouds)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelFlowTest, WaveLinesComeAtTheirTimesAndAPauseShiftsThemAll) {
     setLevel(2, level(3, 2000));
     enterLevel();
