@@ -633,6 +633,24 @@ TEST_F(LevelFlowTest, ClearingLevelsTenFortyAndEightyWithEveryLifeStoresOne) {
     }
 }
 
+// The level's INFO lines: its figures at the start, after the bonus and at its end, and the start's flags.
+TEST_F(LevelFlowTest, TheLevelWritesItsFiguresAtItsStartAndEnd) {
+    VELMAR.info = true;
+    stats.money = 30;
+    playNewGame();
+    clearLevel();
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const std::string figures = " | Level:2 Lifes:10 Wall:0 Score:0 Money:30 | St:1 Sp:1 De:1 Aa:1 Af:1 | "
+                                "Ma:1 Ap:1 Fi:0 Ic:0 Li:0 Po:0";
+    EXPECT_TRUE(logged("INFO") && logged("Start Level" + figures));
+    EXPECT_TRUE(logged("After Bonus" + figures));
+    EXPECT_TRUE(logged("game.resumed: false, nextLevel: false, backFromShop: false"));
+    EXPECT_TRUE(logged("Level Finished | Level:2 Lifes:10"));
+    VELMAR.info = false;
+}
+
 TEST_F(LevelFlowTest, TheBalancingLogCountsTheWavesAndTheEnemiesThatGetThrough) {
     VELMAR.spellTest = true;
     VELMAR.info = true;
