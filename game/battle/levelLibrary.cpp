@@ -190,9 +190,10 @@ void showMonstery(engine::Group& content, engine::RoundedRectangle& bg) {
     if (model.closing) {
         bg.setFillColor(0, 0, 0, 255);
         auto last = VELMAR.img("last_level.jpg", 258, 237);
+        last->name = "lastLevelPicture";
         last->setReferencePoint(engine::ReferencePoint::BottomCenter);
         last->x = 145;
-        last->y = 395;
+        last->y = 385; // clear of the panel's buttons
         page->insert(last);
         text(*page, VELMAR.l("endGameInfo"), "Roboto-Regular", 14, white, 145, 60, engine::ReferencePoint::TopCenter,
              280)

@@ -274,6 +274,20 @@ TEST_F(LevelLibraryPanel, EveryFigureLineStaysInItsColumn) {
     ASSERT_TRUE(loadTexts());
 }
 
+// Before the last level the closing picture stands above the panel's buttons.
+TEST_F(LevelLibraryPanel, TheClosingPictureClearsTheButtons) {
+    stats.level = 101;
+    open();
+    const auto picture = harness.find("lastLevelPicture");
+    ASSERT_TRUE(picture);
+    const float bottom = picture->localToContent({0, 0}).y; // anchored at its bottom centre
+    for (const char* name : {"continue", "save", "goToShop"}) {
+        const auto b = std::dynamic_pointer_cast<GameButton>(button(name));
+        ASSERT_TRUE(b && b->normal) << name;
+        EXPECT_LT(bottom, b->localToContent({0, -b->normal->height() / 2}).y) << name;
+    }
+}
+
 // A drag event at x and time t, as the touch manager hands it to the content.
 engine::TouchEvent event(engine::TouchPhase phase, float x, double t) {
     engine::TouchEvent e;
