@@ -32,6 +32,8 @@ constexpr double flingMs = 500;       // the fling's own tween, outside tnt
 constexpr std::size_t flingSpan = 4;  // samples back from the last one
 constexpr float elementColumnWidth = 145; // the statistics page's two columns of element blocks
 constexpr float columnGap = 4;            // kept free before the next column
+constexpr float firstCardCursor = 30;     // the enemies page's first card, below the title
+constexpr float cardPitch = 116;          // from one card to the next (a card is 112 high)
 
 std::shared_ptr<engine::Text> text(engine::Group& parent, const std::string& s, const char* font, float size,
                                    engine::Color color, float x, float y,
@@ -107,6 +109,7 @@ void elementBlock(engine::Group& page, const ElementLines& lines, float x, float
 
 void enemyCard(engine::Group& page, const EnemyCard& card, float cursor) {
     auto box = engine::RoundedRectangle::create(304, 112, 10);
+    box->name = "enemyCard";
     box->setReferencePoint(engine::ReferencePoint::TopLeft);
     box->setFillColor(0, 0, 0, 255);
     box->x = -10;
@@ -200,10 +203,11 @@ void showMonstery(engine::Group& content, engine::RoundedRectangle& bg) {
             ->setAlign(engine::TextAlign::Center);
         return;
     }
-    float cursor = 42;
+    // Three cards fit between the title and the panel's buttons.
+    float cursor = firstCardCursor;
     for (const auto& card : model.cards) {
         enemyCard(*page, card, cursor);
-        cursor += 118;
+        cursor += cardPitch;
     }
 }
 

@@ -274,6 +274,31 @@ TEST_F(LevelLibraryPanel, EveryFigureLineStaysInItsColumn) {
     ASSERT_TRUE(loadTexts());
 }
 
+// A level of many kinds shows three cards, each below the title and above the panel's buttons.
+TEST_F(LevelLibraryPanel, ThreeEnemyCardsFitBetweenTheTitleAndTheButtons) {
+    stats.level = 50; // six kinds
+    auto panel = open();
+    const auto page = std::static_pointer_cast<engine::Group>(harness.find("enemiesPage"));
+    ASSERT_TRUE(page);
+    const auto continueButton = std::dynamic_pointer_cast<GameButton>(button("continue"));
+    ASSERT_TRUE(continueButton && continueButton->normal);
+    const float buttonsTop = continueButton->localToContent({0, -continueButton->normal->height() / 2}).y;
+    std::shared_ptr<engine::Text> title;
+    int cards = 0;
+    float previousBottom = 0;
+    for (const auto& child : page->children()) {
+        if (!title) title = std::dynamic_pointer_cast<engine::Text>(child);
+        if (child->name != "enemyCard") continue;
+        ++cards;
+        const float top = child->localToContent({0, 0}).y; // anchored at its top left
+        const float bottom = child->localToContent({0, child->height()}).y;
+        EXPECT_GT(top, std::max(previousBottom, title->localToContent({0, title->height() / 2}).y));
+        EXPECT_LT(bottom, buttonsTop);
+        previousBottom = bottom;
+    }
+    EXPECT_EQ(cards, 3);
+}
+
 // Before the last level the closing picture stands above the panel's buttons.
 TEST_F(LevelLibraryPanel, TheClosingPictureClearsTheButtons) {
     stats.level = 101;
