@@ -281,6 +281,31 @@ TEST_F(LevelFlowTest, AClearedLevelIsSavedToSlotOneAndOpensThePanel) {
     EXPECT_GE(madeArchers[0]->pauses, 1);
 }
 
+// The accuracy bonus: 100 % anywhere, 90 % from index 11; the gold in-row counter from index 30.
+TEST_F(LevelFlowTest, TheAccuracyBonusByTheLevelsIndex) {
+    enterLevel();
+    struct Case {
+        int index;
+        int accuracy;
+        bool earns;
+    };
+    for (const auto& c : {Case{5, 100, true}, Case{10, 90, false}, Case{11, 90, true}, Case{11, 89, false},
+                          Case{30, 95, true}, Case{30, 80, false}}) {
+        SCOPED_TRACE(std::to_string(c.index) + " at " + std::to_string(c.accuracy) + "%");
+        statistics.init();
+        statistics.store("levelsMaxAccuracyInRow", 3.0);
+        statistics.store("levelsMaxAccuracyInRowGold", 3.0);
+        stats.level = c.index;
+        stats.score = 0;
+        game->bonusScore = 41;
+        battle->checkBonus(0, c.accuracy);
+        EXPECT_EQ(stats.score, c.earns ? 20 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracy"), c.earns ? 1 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracyInRow"), c.earns ? 4 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracyInRowGold"), c.index < 30 ? 3 : c.earns ? 4 : 0);
+    }
+}
+
 // The saved Power Spell: 5 while it is ready or nearly so (never less), 0 without a recovery.
 TEST_F(LevelFlowTest, TheAutomaticSaveStoresThePowerSpellStateAsAtLeastFiveOrZero) {
     struct Case {
