@@ -281,6 +281,41 @@ TEST_F(LevelFlowTest, AClearedLevelIsSavedToSlotOneAndOpensThePanel) {
     EXPECT_GE(madeArchers[0]->pauses, 1);
 }
 
+// A clear keeps the fortification's hit points (never below 0) and the HUD's mana in the stats, and
+// counts a level without damage to the wall only while no wall was ever hit.
+TEST_F(LevelFlowTest, AClearKeepsTheWallAndTheManaAndCountsAnUnhurtWall) {
+    struct StandInWall : Actor, FakeWall {};
+    auto hooks = levelHooks();
+    hooks.makeFortification = [](const SkillLevelRow&) {
+        auto wall = std::make_shared<StandInWall>();
+        return FortificationPieces{wall, wall};
+    };
+    setLevelHooks(hooks);
+    stats.archer.defence.level = 2;
+    stats.wallHp = 100;
+    playNewGame();
+    ASSERT_TRUE(battle->wall);
+    struct Case {
+        bool wallHit;
+        double hp;
+        double savedHp;
+        double unhurtCount;
+    };
+    for (const auto& c : {Case{false, -30, 0, 1}, Case{true, 60, 60, 1}}) {
+        SCOPED_TRACE(c.hp);
+        props.wallHit = c.wallHit;
+        battle->wall->setHp(c.hp);
+        game->hud(1)->manaCurrent = 37;
+        clearLevel();
+        EXPECT_DOUBLE_EQ(stats.wallHp, c.savedHp);
+        EXPECT_DOUBLE_EQ(stats.magic.mana.current, 37);
+        EXPECT_EQ(statistics.number("noDamageToWall"), c.unhurtCount);
+        pressContinue();
+        harness.stepMs(540 + 2040);
+    }
+    props.wallHit = false;
+}
+
 // The accuracy bonus: 100 % anywhere, 90 % from index 11; the gold in-row counter from index 30.
 TEST_F(LevelFlowTest, TheAccuracyBonusByTheLevelsIndex) {
     enterLevel();
