@@ -660,6 +660,31 @@ TEST_F(LevelFlowTest, AStartConversationEndsOnTheBannerWithTheFanfareUnlessSkipp
     }
 }
 
+// Gold collected but still flying to the counter when the player leaves for the shop is paid at once,
+// as gold and as score, and only once.
+TEST_F(LevelFlowTest, GoldStillFlyingIsPaidOnceOnTheWayToTheShop) {
+    playNewGame();
+    ASSERT_TRUE(until([&] { return game->levelSpawned; }, 2000));
+    props.moneyProbability = 1;
+    auto drop = game->createMoney({.x = 160, .y = 200, .money = 12});
+    ASSERT_TRUE(drop);
+    ASSERT_TRUE(until([&] { return drop->hasLanded(); }, 60));
+    tapOn(drop);
+    ASSERT_TRUE(drop->collected);
+    const auto money = stats.money;
+    const auto score = stats.score;
+    killAll();
+    harness.stepFrames(2);
+    auto shop = harness.find("goToShop");
+    ASSERT_TRUE(shop);
+    press(shop);
+    EXPECT_EQ(stats.money, money + 12);
+    EXPECT_EQ(stats.score, score + 12);
+    EXPECT_TRUE(drop->isRemoved());
+    harness.stepMs(1000);
+    EXPECT_EQ(stats.money, money + 12);
+}
+
 TEST_F(LevelFlowTest, GoingToTheShopTearsTheSceneDownAndKeepsTheHud) {
     playNewGame();
     clearLevel();
