@@ -208,8 +208,11 @@ void CampaignController::showSuspendCover() {
     picture->x = static_cast<float>(VELMAR.center.x);
     picture->y = static_cast<float>(VELMAR.center.y);
     cover->insert(picture);
-    auto text = alphabet::newText({.text = VELMAR.l("loading"), .x = static_cast<float>(VELMAR.center.x),
-                                   .y = static_cast<float>(VELMAR.center.y + 150)});
+    // Centred: the bitmap text's group has its origin in the middle of its glyphs.
+    auto text = alphabet::newText({.text = VELMAR.l("loading")});
+    text->name = "loadingWhileSuspendedText";
+    text->x = static_cast<float>(VELMAR.center.x);
+    text->y = static_cast<float>(VELMAR.center.y + 150);
     cover->insert(text);
     if (auto stage = topStage()) stage->insert(cover);
     loadingWhileSuspended = cover;

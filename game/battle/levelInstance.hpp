@@ -100,6 +100,8 @@ public:
     std::shared_ptr<engine::Group> help;
     // Set once the game's end has begun (the last life lost, or the won campaign's panel step).
     bool gameEnding = false;
+    // Set once the statistics of the level being played were checked (its clearing); the next level
+    // start clears it, so the game's end checks a level that was lost.
     bool statisticsChecked = false;
 
     // The twelve emitters, in the order they are made.

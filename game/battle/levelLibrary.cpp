@@ -30,6 +30,10 @@ constexpr engine::Color white{255, 255, 255, 255};
 constexpr float pageTop = -205;       // both pages start this far above the content's y
 constexpr double flingMs = 500;       // the fling's own tween, outside tnt
 constexpr std::size_t flingSpan = 4;  // samples back from the last one
+constexpr float elementColumnWidth = 145; // the statistics page's two columns of element blocks
+constexpr float columnGap = 4;            // kept free before the next column
+constexpr float firstCardCursor = 30;     // the enemies page's first card, below the title
+constexpr float cardPitch = 116;          // from one card to the next (a card is 112 high)
 
 std::shared_ptr<engine::Text> text(engine::Group& parent, const std::string& s, const char* font, float size,
                                    engine::Color color, float x, float y,
@@ -81,21 +85,31 @@ void line(engine::Group& parent, float x1, float x2, float y) {
 
 // ---- the statistics page ----
 
+// One figure line of an element block, narrowed when it would run past `right` (a long translation
+// would otherwise reach into the next column).
+void figureLine(engine::Group& page, const std::string& s, float x, float y, float right) {
+    auto line = text(page, s, "Roboto-Regular", 8, white, x, y);
+    const float room = right - x;
+    if (line->width() > room) line->xScale = room / line->width();
+}
+
 void elementBlock(engine::Group& page, const ElementLines& lines, float x, float y) {
+    const float right = x + elementColumnWidth - columnGap;
     picture(page, lines.element + ".png", 0.5f, x + 13, y + 13);
     text(page, VELMAR.l(lines.element), "EngrvrsOldEngEU-Normal", 16, yellow, x + 30, y + 4);
     picture(page, lines.element + "_arrow_icon.jpg", 0.6f, x + 12, y + 46, true);
-    text(page, lines.arrow1, "Roboto-Regular", 8, white, x + 28, y + 36);
-    if (lines.arrow2) text(page, *lines.arrow2, "Roboto-Regular", 8, white, x + 28, y + 48);
+    figureLine(page, lines.arrow1, x + 28, y + 36, right);
+    if (lines.arrow2) figureLine(page, *lines.arrow2, x + 28, y + 48, right);
     picture(page, lines.element + "_aoe.jpg", 0.6f, x + 12, y + 78, true);
-    text(page, lines.area1, "Roboto-Regular", 8, white, x + 28, y + 68);
-    if (lines.area2) text(page, *lines.area2, "Roboto-Regular", 8, white, x + 28, y + 80);
+    figureLine(page, lines.area1, x + 28, y + 68, right);
+    if (lines.area2) figureLine(page, *lines.area2, x + 28, y + 80, right);
 }
 
 // ---- the enemies page ----
 
 void enemyCard(engine::Group& page, const EnemyCard& card, float cursor) {
     auto box = engine::RoundedRectangle::create(304, 112, 10);
+    box->name = "enemyCard";
     box->setReferencePoint(engine::ReferencePoint::TopLeft);
     box->setFillColor(0, 0, 0, 255);
     box->x = -10;
@@ -145,12 +159,13 @@ void showStatistics(engine::Group& content) {
     text(*page, VELMAR.l("levelLibrary1"), "EngrvrsOldEngEU-Normal", 24, yellow, 150, 20, engine::ReferencePoint::Center);
     picture(*page, "avatar_hero.jpg", 0.6f, 22, 24);
 
-    picture(*page, "strength_shop.png", 0.5f, 20, 62);
-    text(*page, VELMAR.l("strength"), "EngrvrsOldEngEU-Normal", 16, yellow, 42, 48);
-    text(*page, model.strength, "Roboto-Regular", 8, white, 42, 66);
-    picture(*page, "defence_shop.png", 0.5f, 160, 62);
-    text(*page, VELMAR.l("defence"), "EngrvrsOldEngEU-Normal", 16, yellow, 182, 48);
-    text(*page, model.fortification, "Roboto-Regular", 8, white, 182, 66, engine::ReferencePoint::TopLeft, 110);
+    // Below the wings that cross the top of the page.
+    picture(*page, "strength_shop.png", 0.5f, 20, 70);
+    text(*page, VELMAR.l("strength"), "EngrvrsOldEngEU-Normal", 16, yellow, 42, 56);
+    text(*page, model.strength, "Roboto-Regular", 8, white, 42, 74);
+    picture(*page, "defence_shop.png", 0.5f, 160, 70);
+    text(*page, VELMAR.l("defence"), "EngrvrsOldEngEU-Normal", 16, yellow, 182, 56);
+    text(*page, model.fortification, "Roboto-Regular", 8, white, 182, 74, engine::ReferencePoint::TopLeft, 110);
 
     // Fire above lightning on the left, ice above poison on the right.
     const std::array<std::pair<float, float>, 4> places{{{5, 96}, {5, 196}, {150, 96}, {150, 196}}};
@@ -178,19 +193,21 @@ void showMonstery(engine::Group& content, engine::RoundedRectangle& bg) {
     if (model.closing) {
         bg.setFillColor(0, 0, 0, 255);
         auto last = VELMAR.img("last_level.jpg", 258, 237);
+        last->name = "lastLevelPicture";
         last->setReferencePoint(engine::ReferencePoint::BottomCenter);
         last->x = 145;
-        last->y = 395;
+        last->y = 385; // clear of the panel's buttons
         page->insert(last);
         text(*page, VELMAR.l("endGameInfo"), "Roboto-Regular", 14, white, 145, 60, engine::ReferencePoint::TopCenter,
              280)
             ->setAlign(engine::TextAlign::Center);
         return;
     }
-    float cursor = 42;
+    // Three cards fit between the title and the panel's buttons.
+    float cursor = firstCardCursor;
     for (const auto& card : model.cards) {
         enemyCard(*page, card, cursor);
-        cursor += 118;
+        cursor += cardPitch;
     }
 }
 

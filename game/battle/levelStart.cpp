@@ -66,6 +66,7 @@ void LevelInstance::startLevel(bool nextLevel) {
     for (const char* counter : levelCounters) statistics.store(counter, 0.0);
     game->levelSpawned = false;
     game->achievements.clear();
+    statisticsChecked = false;
 
     auto hud = game->hud(1);
     if (anyElementOwned()) {

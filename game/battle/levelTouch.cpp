@@ -145,7 +145,13 @@ struct HelpLabel {
     float y;
     bool wrap;
     float rotation = 0;
+    engine::TextAlign align = engine::TextAlign::Left;
 };
+
+// The pointer image points to the right; these turn it towards what it explains.
+constexpr float pointDown = 90;
+constexpr float pointUp = -90;
+constexpr float hudLabelGap = 3; // between two HUD labels, and from a label to the screen's edge
 
 std::shared_ptr<engine::Text> helpText(const HelpLabel& label) {
     engine::TextParams params;
@@ -153,6 +159,7 @@ std::shared_ptr<engine::Text> helpText(const HelpLabel& label) {
     params.font = helpFont;
     params.fontSize = label.size;
     if (label.wrap) params.width = helpWrap;
+    params.align = label.align;
     auto text = engine::Text::create(mediaAssets(), params);
     text->x = label.x;
     text->y = label.y;
@@ -160,12 +167,13 @@ std::shared_ptr<engine::Text> helpText(const HelpLabel& label) {
     return text;
 }
 
-void addPointer(engine::Group& overlay, float x, float y, float rotation, float scale, bool mirrored) {
+void addPointer(engine::Group& overlay, float x, float y, float rotation, float scale) {
     auto arrow = VELMAR.img("help_arrow_green.png");
+    arrow->name = "helpPointer";
     arrow->x = x;
     arrow->y = y;
     arrow->rotation = rotation;
-    arrow->xScale = mirrored ? -scale : scale;
+    arrow->xScale = scale;
     arrow->yScale = scale;
     overlay.insert(arrow);
 }
@@ -199,9 +207,9 @@ void LevelInstance::showHelp() {
     help->insert(dim);
 
     // Spells, bottom left; the hero, at the centre above the archers' line; the field below the centre.
-    addPointer(*help, left + 40, spells - 45, 180, 0.6f, false);
+    addPointer(*help, left + 64, spells - 60, pointDown, 0.6f);
     help->insert(helpText({VELMAR.l("helpSingle1"), 10, left + 90, spells - 110, true}));
-    addPointer(*help, cx, line - 50, 0, 1.0f, false);
+    addPointer(*help, cx, line - 50, pointDown, 1.0f);
     help->insert(helpText({VELMAR.l("helpSingle2"), 12, cx - 40, line - 100, false, 40}));
     help->insert(helpText({VELMAR.l("helpSingle3"), 12, cx, cy + 30, false}));
     // The left-hand column: bonuses, gold, hammer.
@@ -223,9 +231,22 @@ void LevelInstance::showHelp() {
                                                  {VELMAR.l("helpSingle8"), 215},
                                                  {VELMAR.l("helpSingle9"), 262},
                                                  {VELMAR.l("helpSingle10"), 295}};
+    // Each label is centred under its pointer but kept on screen; one that would touch the label before
+    // it (a long translation) goes on the line below that one.
+    const float right = left + static_cast<float>(VELMAR.width);
+    float previousRight = left - hudLabelGap;
+    float previousBottom = top;
     for (const auto& [text, x] : hud) {
-        addPointer(*help, left + x, top + 55, -90, 0.4f, x > 160);
-        help->insert(helpText({text, 8, left + x, top + 80, true}));
+        addPointer(*help, left + x, top + 55, pointUp, 0.4f);
+        auto label = helpText({text, 8, left + x, top + 80, true, 0, engine::TextAlign::Center});
+        const float half = label->textWidth() / 2;
+        label->x = std::clamp(label->x, left + half + hudLabelGap, std::max(left + half, right - half - hudLabelGap));
+        if (label->x - half < previousRight + hudLabelGap) {
+            label->y = std::max(label->y, previousBottom + hudLabelGap - label->boxOrigin().y);
+        }
+        previousRight = label->x + half;
+        previousBottom = label->y + label->boxOrigin().y + label->height();
+        help->insert(label);
     }
     game->interfaceGroup->insert(help);
 

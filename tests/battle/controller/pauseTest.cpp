@@ -114,6 +114,11 @@ TEST_F(PauseScreenTest, OpensOnTopOfTheInterfaceLayerWithItsThreeButtons) {
     EXPECT_EQ(buttons[2]->name, "loadGameHeader");
     EXPECT_FLOAT_EQ(buttons[0]->y, static_cast<float>(VELMAR.center.y - 40));
     EXPECT_FLOAT_EQ(buttons[2]->y, static_cast<float>(VELMAR.center.y + 120));
+    // Every label, however long its translation, stays inside its frame's 8-unit border.
+    for (const auto& button : buttons) {
+        ASSERT_TRUE(button->caption && button->normal);
+        EXPECT_LE(button->caption->width() * button->caption->xScale, button->normal->width() - 16) << button->name;
+    }
     EXPECT_EQ(screen()->dim()->fillColor.a, 220);
     // The dim rectangle swallows a touch on the field.
     EXPECT_TRUE(harness.tap(20, 400));

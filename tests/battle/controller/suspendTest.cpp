@@ -25,6 +25,12 @@ TEST_F(SuspendTest, InABattleReleasesOnceReloadsOnceAndContinuesOnce) {
     EXPECT_EQ(game->animations, nullptr);
     ASSERT_TRUE(game->loadingWhileSuspended);
     EXPECT_EQ(harness.stage()->children().back(), game->loadingWhileSuspended);
+    // Its "loading" text stands centred, 150 below the centre.
+    const auto cover = std::dynamic_pointer_cast<engine::Group>(game->loadingWhileSuspended);
+    ASSERT_TRUE(cover && cover->numChildren() > 0);
+    const auto text = engine::boundsInParent(*cover->children().back());
+    EXPECT_NEAR(text.x + text.w / 2, VELMAR.center.x, 1);
+    EXPECT_NEAR(text.y + text.h / 2, VELMAR.center.y + 150, 1);
     EXPECT_TRUE(native.activityIndicator());
     EXPECT_TRUE(controller->suspensionHandled());
 

@@ -64,6 +64,8 @@ TEST_F(DropTest, ThrownInTheMiddleLandsAtLeastThirtyUnitsAway) {
         }
         EXPECT_FALSE(drop->isThrown);
         EXPECT_TRUE(battleTouch()->isRegistered(*drop));
+        harness.stepFrames(1); // sounds start on the next tick
+        EXPECT_EQ(playsOf("gold_drop_sfx.ogg"), draw); // one landing sound per drop
     }
 }
 
@@ -164,7 +166,12 @@ TEST_F(DropTest, AHammerRepairsADamagedWallByItsShareAndScores) {
     hud->redCurrent = 1;
     auto drop = make("hammer", 160, 240);
     land(drop);
+    harness.stepFrames(1); // sounds start on the next tick
+    EXPECT_EQ(playsOf("hammer_fall_sfx.ogg"), 1);
+    EXPECT_EQ(playsOf("gold_drop_sfx.ogg"), 0);
     tapOn(drop);
+    harness.stepFrames(1);
+    EXPECT_EQ(playsOf("wall_repair_sfx.ogg"), 1);
     EXPECT_DOUBLE_EQ(stats.wallHp, 1 + full * 0.05);
     EXPECT_DOUBLE_EQ(wall->hitPoints, stats.wallHp);
     EXPECT_EQ(wall->frames, 1);

@@ -5,7 +5,9 @@
 #include "tests/battle/level/levelFixture.hpp"
 
 #include "game/battle/storyline.hpp"
+#include "game/foundation/texts.hpp"
 
+#include "engine/display/shapes.hpp"
 #include "engine/display/text.hpp"
 
 #include <algorithm>
@@ -77,6 +79,141 @@ TEST_F(LevelFlowTest, ANewGameOpensOnTheHelpThenTheBannerThenTheWaves) {
     EXPECT_TRUE(game->powerSpellRecoverTimer);
 }
 
+// Where a help pointer points, on screen: the picture points right, then its scale and turn apply.
+std::pair<float, float> pointing(const engine::DisplayObject& pointer) {
+    const float turn = pointer.rotation * 3.14159265f / 180;
+    const float mirror = pointer.xScale < 0 ? -1.0f : 1.0f;
+    return {std::round(mirror * std::cos(turn)), std::round(mirror * std::sin(turn))};
+}
+
+// The left and right ends of a flat text's lines in its parent.
+std::pair<float, float> inkedSpan(const engine::Text& text) {
+    const float boxLeft = text.x + text.boxOrigin().x;
+    const float spare = text.width() - text.textWidth();
+    const float start = text.align() == engine::TextAlign::Center  ? boxLeft + spare / 2
+                        : text.align() == engine::TextAlign::Right ? boxLeft + spare
+                                                                   : boxLeft;
+    return {start, start + text.textWidth()};
+}
+
+// The help overlay in each language: every pointer points at what it explains, every flat text stays
+// on screen, and the HUD labels, each nearest its own pointer, never touch one another.
+TEST_F(LevelFlowTest, TheHelpOverlaysPointersPointAtWhatTheyExplainAndItsLabelsStayOnScreen) {
+    for (const char* lang : {"en", "pl"}) {
+        SCOPED_TRACE(lang);
+        language = lang;
+        ASSERT_TRUE(loadTexts());
+        if (battle) battle->cleanupLevel();
+        enterLevel();
+        ASSERT_TRUE(battle->help);
+        std::vector<std::shared_ptr<engine::DisplayObject>> hudPointers;
+        std::vector<std::shared_ptr<engine::Text>> hudLabels;
+        int downward = 0;
+        for (const auto& child : battle->help->children()) {
+            if (child->name == "helpPointer") {
+                if (child->xScale < 0.5f) {
+                    hudPointers.push_back(child);
+                    EXPECT_EQ(pointing(*child), std::make_pair(0.0f, -1.0f)) << "a HUD pointer at x " << child->x;
+                } else {
+                    // The hero's pointer stands over the archer, the spells' one over their row.
+                    EXPECT_EQ(pointing(*child), std::make_pair(0.0f, 1.0f)) << "pointer at x " << child->x;
+                    EXPECT_LT(child->y, VELMAR.spellsLine - 30);
+                    if (child->xScale == 1) {
+                        EXPECT_NEAR(child->x, madeArchers.at(0)->at, 1);
+                    }
+                    ++downward;
+                }
+            }
+            auto text = std::dynamic_pointer_cast<engine::Text>(child);
+            if (!text || text->rotation != 0) continue;
+            const auto [from, to] = inkedSpan(*text);
+            EXPECT_GE(from, VELMAR.x) << text->text();
+            EXPECT_LE(to, VELMAR.x + VELMAR.width) << text->text();
+            if (text->fontSize() == 8) hudLabels.push_back(text);
+        }
+        EXPECT_EQ(downward, 2);
+        ASSERT_EQ(hudPointers.size(), 5u);
+        ASSERT_EQ(hudLabels.size(), 5u);
+        for (std::size_t i = 0; i < hudLabels.size(); ++i) {
+            const auto [from, to] = inkedSpan(*hudLabels[i]);
+            const float centre = (from + to) / 2;
+            for (std::size_t j = 0; j < hudPointers.size(); ++j) {
+                if (j == i) continue;
+                EXPECT_LT(std::abs(centre - hudPointers[i]->x), std::abs(centre - hudPointers[j]->x))
+                    << hudLabels[i]->text();
+            }
+            if (i == 0) continue;
+            const auto [before, beforeEnd] = inkedSpan(*hudLabels[i - 1]);
+            const float top = hudLabels[i]->y + hudLabels[i]->boxOrigin().y;
+            const float previousBottom =
+                hudLabels[i - 1]->y + hudLabels[i - 1]->boxOrigin().y + hudLabels[i - 1]->height();
+            EXPECT_TRUE(from > beforeEnd || top > previousBottom)
+                << hudLabels[i - 1]->text() << " touches " << hudLabels[i]->text();
+            (void)before;
+        }
+    }
+    language = "en";
+    ASSERT_TRUE(loadTexts());
+}
+
+// The scene's build: a spell button for each element owned, an element's emitters only once its spell
+// has a radius, the lightning clouds only at its Power Spell, and everything at the last level.
+struct BuildCase {
+    const char* name;
+    int level;
+    int fire, ice, lightning, poison;
+    std::size_t buttons;
+    std::vector<std::string> emitters;
+};
+
+class SceneBuildTest : public LevelFlowTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(SceneBuildTest, ButtonsAndEmittersFollowTheElementsOwned) {
+    const auto& c = GetParam();
+    stats.level = c.level;
+    stats.magic.fire.level = c.fire;
+    stats.magic.ice.level = c.ice;
+    stats.magic.lightning.level = c.lightning;
+    stats.magic.poison.level = c.poison;
+    particles->newEmitter("fireballEmitter", {}); // left by an earlier scene: made anew if owned
+    particles->moveEmitter("fireballEmitter", 77, 77);
+    enterLevel();
+    EXPECT_EQ(buttons.size(), c.buttons);
+    EXPECT_EQ(battle->spellPlaceholders.size(), 4 - c.buttons);
+    for (const auto& name : LevelInstance::emitterNames()) {
+        const bool expected = std::find(c.emitters.begin(), c.emitters.end(), name) != c.emitters.end();
+        if (name == "fireballEmitter" && !expected) continue; // the stand-in of the earlier scene
+        EXPECT_EQ(particles->hasEmitter(name), expected) << name;
+    }
+    if (std::find(c.emitters.begin(), c.emitters.end(), "fireballEmitter") != c.emitters.end()) {
+        EXPECT_NE(particles->emitterPosition("fireballEmitter").x, 77) << "the earlier emitter was replaced";
+        const auto fire = currentSpell("fire");
+        ASSERT_TRUE(fire && fire->special && fire->special->spell.radius);
+        EXPECT_FLOAT_EQ(particles->particleType("fireballParticleType")->emissionRadius,
+                        static_cast<float>(*fire->special->spell.radius * VELMAR.heightMultiplier));
+    }
+    battle->cleanupLevel();
+    for (const auto& name : LevelInstance::emitterNames()) EXPECT_FALSE(particles->hasEmitter(name)) << name;
+}
+
+const std::vector<std::string> everyEmitterButTheClouds = {
+    "iceBallEmitter", "snowEmitter", "snowSpecialEmitter", "snowWallEmitter", "fireballEmitter", "fireRingEmitter",
+    "fireWallEmitter", "swampEmitter", "poisonSpecialEmitter", "swampLineEmitter", "lightningEmitter"};
+
+std::vector<std::string> withClouds(std::vector<std::string> names) {
+    names.push_back("cloudsEmitter");
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owned, SceneBuildTest,
+    ::testing::Values(BuildCase{"nothing", 2, 0, 0, 0, 0, 0, {}},
+                      BuildCase{"fireAtLevelOne", 2, 1, 0, 0, 0, 1, {}},
+                      BuildCase{"everyElementAtSeven", 1, 7, 7, 7, 7, 4, everyEmitterButTheClouds},
+                      BuildCase{"lightningAtItsPowerSpell", 20, 0, 0, 8, 0, 1, {"lightningEmitter", "cloudsEmitter"}},
+                      BuildCase{"theLastLevelWithNothingOwned", 101, 0, 0, 0, 0, 4, withClouds(everyEmitterButTheClouds)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelFlowTest, WaveLinesComeAtTheirTimesAndAPauseShiftsThemAll) {
     setLevel(2, level(3, 2000));
     enterLevel();
@@ -144,6 +281,97 @@ TEST_F(LevelFlowTest, AClearedLevelIsSavedToSlotOneAndOpensThePanel) {
     EXPECT_GE(madeArchers[0]->pauses, 1);
 }
 
+// A clear keeps the fortification's hit points (never below 0) and the HUD's mana in the stats, and
+// counts a level without damage to the wall only while no wall was ever hit.
+TEST_F(LevelFlowTest, AClearKeepsTheWallAndTheManaAndCountsAnUnhurtWall) {
+    struct StandInWall : Actor, FakeWall {};
+    auto hooks = levelHooks();
+    hooks.makeFortification = [](const SkillLevelRow&) {
+        auto wall = std::make_shared<StandInWall>();
+        return FortificationPieces{wall, wall};
+    };
+    setLevelHooks(hooks);
+    stats.archer.defence.level = 2;
+    stats.wallHp = 100;
+    playNewGame();
+    ASSERT_TRUE(battle->wall);
+    struct Case {
+        bool wallHit;
+        double hp;
+        double savedHp;
+        double unhurtCount;
+    };
+    for (const auto& c : {Case{false, -30, 0, 1}, Case{true, 60, 60, 1}}) {
+        SCOPED_TRACE(c.hp);
+        props.wallHit = c.wallHit;
+        battle->wall->setHp(c.hp);
+        game->hud(1)->manaCurrent = 37;
+        clearLevel();
+        EXPECT_DOUBLE_EQ(stats.wallHp, c.savedHp);
+        EXPECT_DOUBLE_EQ(stats.magic.mana.current, 37);
+        EXPECT_EQ(statistics.number("noDamageToWall"), c.unhurtCount);
+        pressContinue();
+        harness.stepMs(540 + 2040);
+    }
+    props.wallHit = false;
+}
+
+// The accuracy bonus: 100 % anywhere, 90 % from index 11; the gold in-row counter from index 30.
+TEST_F(LevelFlowTest, TheAccuracyBonusByTheLevelsIndex) {
+    enterLevel();
+    struct Case {
+        int index;
+        int accuracy;
+        bool earns;
+    };
+    for (const auto& c : {Case{5, 100, true}, Case{10, 90, false}, Case{11, 90, true}, Case{11, 89, false},
+                          Case{30, 95, true}, Case{30, 80, false}}) {
+        SCOPED_TRACE(std::to_string(c.index) + " at " + std::to_string(c.accuracy) + "%");
+        statistics.init();
+        statistics.store("levelsMaxAccuracyInRow", 3.0);
+        statistics.store("levelsMaxAccuracyInRowGold", 3.0);
+        stats.level = c.index;
+        stats.score = 0;
+        game->bonusScore = 41;
+        battle->checkBonus(0, c.accuracy);
+        EXPECT_EQ(stats.score, c.earns ? 20 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracy"), c.earns ? 1 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracyInRow"), c.earns ? 4 : 0);
+        EXPECT_EQ(statistics.number("levelsMaxAccuracyInRowGold"), c.index < 30 ? 3 : c.earns ? 4 : 0);
+    }
+}
+
+// The saved Power Spell: 5 while it is ready or nearly so (never less), 0 without a recovery.
+TEST_F(LevelFlowTest, TheAutomaticSaveStoresThePowerSpellStateAsAtLeastFiveOrZero) {
+    struct Case {
+        const char* name;
+        bool ready;
+        std::optional<double> left; // the recovery's remaining time; none: no recovery
+        double saved;
+    };
+    const Case cases[] = {{"ready", true, 50000, 5}, {"three ms left", false, 3, 5}, {"no recovery", false, std::nullopt, 0}};
+    playNewGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& timer = game->powerSpellRecoverTimer;
+        ASSERT_TRUE(timer);
+        game->powerSpellReady = c.ready;
+        if (c.left) {
+            timer->pause();
+            timer->remainingTime = *c.left;
+        } else {
+            timer->cancel();
+            timer.reset();
+        }
+        clearLevel();
+        EXPECT_EQ(slotNumber(1, "powerSpellTimer"), c.saved);
+        game->powerSpellReady = false;
+        game->powerSpellNotUsed = false;
+        pressContinue();
+        harness.stepMs(540 + 2040); // the next level's banner starts a recovery again
+    }
+}
+
 TEST_F(LevelFlowTest, ContinuePaysATenthOfTheGoldAndTheAccuracyBonus) {
     playNewGame();
     clearLevel();
@@ -187,6 +415,25 @@ TEST_F(LevelFlowTest, TheLastLifeLostEndsTheGameOnceWithoutASave) {
     EXPECT_EQ(slotNumber(1, "level"), 0);
     harness.stepMs(3000);
     EXPECT_EQ(enteredCount("gameOverScene"), 1);
+}
+
+// The game's end runs its statistics check for the level being lost, also when an earlier level of
+// the same scene was cleared (and checked) before it.
+TEST_F(LevelFlowTest, TheLastLifeLostAfterAClearedLevelStillRunsTheFinalCheck) {
+    playNewGame();
+    clearLevel();
+    pressContinue();
+    harness.stepMs(540 + 2040); // timeBeforeNextLevel, then the banner: the next level's waves
+    ASSERT_EQ(stats.level, 3);
+    ASSERT_TRUE(until([&] { return enemyCount() == 1; }, 200));
+    statistics.store("arrowsUsed", 1.0);
+    stats.money = 77;
+    stats.lifes = 1;
+    battle->lifeLost();
+    harness.stepMs(2100);
+    EXPECT_EQ(enteredCount("gameOverScene"), 1);
+    EXPECT_EQ(statistics.number("goldInBank"), 77);
+    EXPECT_EQ(statistics.number("levelsOnlyArrows"), 1);
 }
 
 TEST_F(LevelFlowTest, ALostPrologueLeadsToTheLostPrologueSceneAfterThreeSeconds) {
@@ -315,6 +562,129 @@ TEST_F(LevelFlowTest, AStartConversationWithoutTurnsGoesStraightToTheBanner) {
     EXPECT_TRUE(harness.find("levelBanner"));
 }
 
+// ---- the level's conversations ----
+
+std::shared_ptr<Conversation> talk(const char* type, bool force) {
+    auto c = std::make_shared<Conversation>();
+    c->type = type;
+    c->force = force;
+    ConversationEntry turn;
+    turn.avatar = "avatar_hero";
+    turn.pl = turn.en = {"a"};
+    c->scene.push_back(turn);
+    return c;
+}
+
+bool talkShown() {
+    const auto panel = currentStorylinePanel();
+    return panel && !panel->isGone() && game && panel->parent() == game->interfaceGroup;
+}
+
+struct TalkCase {
+    const char* name;
+    const char* type;
+    bool force;
+    bool storyline; // the setting
+    bool plays;
+};
+
+class LevelTalkTest : public LevelFlowTest, public ::testing::WithParamInterface<TalkCase> {};
+
+// A start conversation plays when forced or with the storyline on; an end one only with it on, forced
+// or not. What follows it (the banner, the panel) comes after its last turn, or at once without it.
+TEST_P(LevelTalkTest, PlaysByItsKindForceAndTheStorylineSetting) {
+    const auto& c = GetParam();
+    options.storyline = c.storyline;
+    auto talking = level();
+    talking->conversation = talk(c.type, c.force);
+    setLevel(2, talking);
+    const bool start = std::string(c.type) == "start";
+    if (start) {
+        enterLevel();
+        tapOn(battle->help->children().front());
+        harness.stepMs(540);
+        EXPECT_EQ(talkShown(), c.plays);
+        EXPECT_EQ(static_cast<bool>(harness.find("levelBanner")), !c.plays);
+    } else {
+        playNewGame();
+        clearLevel();
+        EXPECT_EQ(talkShown(), c.plays);
+        EXPECT_EQ(static_cast<bool>(battle->levelLibrary), !c.plays);
+    }
+    if (!c.plays) return;
+    harness.stepMs(620);
+    harness.tap(160, 450);
+    harness.stepMs(100);
+    EXPECT_FALSE(talkShown());
+    if (start) {
+        EXPECT_TRUE(harness.find("levelBanner"));
+    } else {
+        EXPECT_TRUE(battle->levelLibrary);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelTalkTest,
+                         ::testing::Values(TalkCase{"forcedStartWithTheStorylineOff", "start", true, false, true},
+                                           TalkCase{"startWithTheStorylineOff", "start", false, false, false},
+                                           TalkCase{"startWithTheStorylineOn", "start", false, true, true},
+                                           TalkCase{"forcedEndWithTheStorylineOff", "end", true, false, false},
+                                           TalkCase{"endWithTheStorylineOn", "end", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The banner after a start conversation played to its end comes with the fanfare; after a skip, without.
+TEST_F(LevelFlowTest, AStartConversationEndsOnTheBannerWithTheFanfareUnlessSkipped) {
+    options.storyInfo = false; // the skip goes at once
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played");
+        auto talking = level();
+        talking->conversation = talk("start", false);
+        setLevel(2, talking);
+        stats = newGameStats();
+        if (battle) battle->cleanupLevel();
+        game->helpSeen = false;
+        enterLevel();
+        tapOn(battle->help->children().front());
+        harness.stepMs(540 + 620);
+        ASSERT_TRUE(talkShown());
+        const int before = playsOf("fanfare_sfx.ogg");
+        if (skip) {
+            const auto tab = currentStorylinePanel()->skipTab()->localToContent({20, 10});
+            harness.tap(tab.x, tab.y);
+        } else {
+            harness.tap(160, 450);
+        }
+        harness.stepMs(100);
+        EXPECT_FALSE(talkShown());
+        EXPECT_TRUE(harness.find("levelBanner"));
+        EXPECT_EQ(playsOf("fanfare_sfx.ogg") - before, skip ? 0 : 1);
+    }
+}
+
+// Gold collected but still flying to the counter when the player leaves for the shop is paid at once,
+// as gold and as score, and only once.
+TEST_F(LevelFlowTest, GoldStillFlyingIsPaidOnceOnTheWayToTheShop) {
+    playNewGame();
+    ASSERT_TRUE(until([&] { return game->levelSpawned; }, 2000));
+    props.moneyProbability = 1;
+    auto drop = game->createMoney({.x = 160, .y = 200, .money = 12});
+    ASSERT_TRUE(drop);
+    ASSERT_TRUE(until([&] { return drop->hasLanded(); }, 60));
+    tapOn(drop);
+    ASSERT_TRUE(drop->collected);
+    const auto money = stats.money;
+    const auto score = stats.score;
+    killAll();
+    harness.stepFrames(2);
+    auto shop = harness.find("goToShop");
+    ASSERT_TRUE(shop);
+    press(shop);
+    EXPECT_EQ(stats.money, money + 12);
+    EXPECT_EQ(stats.score, score + 12);
+    EXPECT_TRUE(drop->isRemoved());
+    harness.stepMs(1000);
+    EXPECT_EQ(stats.money, money + 12);
+}
+
 TEST_F(LevelFlowTest, GoingToTheShopTearsTheSceneDownAndKeepsTheHud) {
     playNewGame();
     clearLevel();
@@ -346,6 +716,24 @@ TEST_F(LevelFlowTest, ClearingLevelsTenFortyAndEightyWithEveryLifeStoresOne) {
         battle->checkStatistics();
         EXPECT_EQ(statistics.number(counter), expected) << index << " with " << lives;
     }
+}
+
+// The level's INFO lines: its figures at the start, after the bonus and at its end, and the start's flags.
+TEST_F(LevelFlowTest, TheLevelWritesItsFiguresAtItsStartAndEnd) {
+    VELMAR.info = true;
+    stats.money = 30;
+    playNewGame();
+    clearLevel();
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const std::string figures = " | Level:2 Lifes:10 Wall:0 Score:0 Money:30 | St:1 Sp:1 De:1 Aa:1 Af:1 | "
+                                "Ma:1 Ap:1 Fi:0 Ic:0 Li:0 Po:0";
+    EXPECT_TRUE(logged("INFO") && logged("Start Level" + figures));
+    EXPECT_TRUE(logged("After Bonus" + figures));
+    EXPECT_TRUE(logged("game.resumed: false, nextLevel: false, backFromShop: false"));
+    EXPECT_TRUE(logged("Level Finished | Level:2 Lifes:10"));
+    VELMAR.info = false;
 }
 
 TEST_F(LevelFlowTest, TheBalancingLogCountsTheWavesAndTheEnemiesThatGetThrough) {

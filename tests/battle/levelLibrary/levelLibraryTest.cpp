@@ -245,6 +245,74 @@ TEST_F(LevelLibraryPanel, APageShowsTheAccuracyOfTheLevelPlayed) {
     EXPECT_EQ(accuracy->text(), "67%");
 }
 
+// In either language the element figures of the left column end before the right column begins, and
+// those of the right column inside the panel.
+TEST_F(LevelLibraryPanel, EveryFigureLineStaysInItsColumn) {
+    for (const char* lang : {"en", "pl"}) {
+        for (auto preset : {newGameStats, prologueStats}) {
+            SCOPED_TRACE(lang);
+            language = lang;
+            ASSERT_TRUE(loadTexts());
+            stats = preset();
+            stats.level = 3;
+            auto panel = open();
+            const auto page = harness.find("statisticsPage");
+            ASSERT_TRUE(page);
+            int lines = 0;
+            for (const auto& child : std::static_pointer_cast<engine::Group>(page)->children()) {
+                auto line = std::dynamic_pointer_cast<engine::Text>(child);
+                if (!line || line->fontSize() != 8 || line->y < 96) continue; // the element blocks only
+                ++lines;
+                const float end = line->x + line->width() * line->xScale;
+                EXPECT_LE(end, line->x < 150 ? 150.0f : 310.0f) << line->text();
+            }
+            EXPECT_GE(lines, 12);
+            panel->removeLevelLibrary();
+        }
+    }
+    language = "en";
+    ASSERT_TRUE(loadTexts());
+}
+
+// A level of many kinds shows three cards, each below the title and above the panel's buttons.
+TEST_F(LevelLibraryPanel, ThreeEnemyCardsFitBetweenTheTitleAndTheButtons) {
+    stats.level = 50; // six kinds
+    auto panel = open();
+    const auto page = std::static_pointer_cast<engine::Group>(harness.find("enemiesPage"));
+    ASSERT_TRUE(page);
+    const auto continueButton = std::dynamic_pointer_cast<GameButton>(button("continue"));
+    ASSERT_TRUE(continueButton && continueButton->normal);
+    const float buttonsTop = continueButton->localToContent({0, -continueButton->normal->height() / 2}).y;
+    std::shared_ptr<engine::Text> title;
+    int cards = 0;
+    float previousBottom = 0;
+    for (const auto& child : page->children()) {
+        if (!title) title = std::dynamic_pointer_cast<engine::Text>(child);
+        if (child->name != "enemyCard") continue;
+        ++cards;
+        const float top = child->localToContent({0, 0}).y; // anchored at its top left
+        const float bottom = child->localToContent({0, child->height()}).y;
+        EXPECT_GT(top, std::max(previousBottom, title->localToContent({0, title->height() / 2}).y));
+        EXPECT_LT(bottom, buttonsTop);
+        previousBottom = bottom;
+    }
+    EXPECT_EQ(cards, 3);
+}
+
+// Before the last level the closing picture stands above the panel's buttons.
+TEST_F(LevelLibraryPanel, TheClosingPictureClearsTheButtons) {
+    stats.level = 101;
+    open();
+    const auto picture = harness.find("lastLevelPicture");
+    ASSERT_TRUE(picture);
+    const float bottom = picture->localToContent({0, 0}).y; // anchored at its bottom centre
+    for (const char* name : {"continue", "save", "goToShop"}) {
+        const auto b = std::dynamic_pointer_cast<GameButton>(button(name));
+        ASSERT_TRUE(b && b->normal) << name;
+        EXPECT_LT(bottom, b->localToContent({0, -b->normal->height() / 2}).y) << name;
+    }
+}
+
 // A drag event at x and time t, as the touch manager hands it to the content.
 engine::TouchEvent event(engine::TouchPhase phase, float x, double t) {
     engine::TouchEvent e;
