@@ -5,6 +5,8 @@
 
 #include "game/combat/chainLightning.hpp"
 
+#include <cmath>
+
 namespace velmar::testing {
 namespace {
 
@@ -135,6 +137,39 @@ TEST_F(EnemyLife, ASplashKillingSeveralHitsEachExactlyOnce) {
     }
     EXPECT_EQ(statistics.number("suicide"), 4);
     EXPECT_EQ(hud->money, 40);
+}
+
+TEST_F(EnemyLife, ASummonerCallsItsSummonsAtItsHitFrameInsteadOfABlow) {
+    auto wall = buildWall(2500, 5);
+    EnemyDefinition def = definition("creature", 100);
+    def.enemyType = "summoner";
+    def.enemyToSummon = "skeleton";
+    def.enemyToSummonAmount = 3;
+    struct Call {
+        std::string key;
+        double x, y;
+    };
+    std::vector<Call> calls;
+    EnemyPtr e = Enemy::create(def, {}, [&](const std::string& key, double x, double y, float) {
+        calls.push_back({key, x, y});
+    });
+    ASSERT_TRUE(e);
+    e->x = 20;
+    e->y = 200;
+    game->enemiesGroup->insert(e);
+    e->goTo({20, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return !calls.empty(); }));
+    EXPECT_EQ(e->animation->frame(), static_cast<std::size_t>(e->settings->hitFrame));
+    ASSERT_EQ(calls.size(), 3u);
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.key, "skeleton");
+        EXPECT_GE(c.x, 0);
+        EXPECT_LE(c.x, 70);
+        EXPECT_EQ(c.x, std::floor(c.x));
+        EXPECT_DOUBLE_EQ(c.y, e->y + e->contentHeight() / 2);
+    }
+    EXPECT_DOUBLE_EQ(wall->hp(), 2500) << "no blow";
+    EXPECT_DOUBLE_EQ(e->settings->hp, 100) << "a summoner is not struck back";
 }
 
 TEST_F(EnemyLife, TheRunnerIsNoLongerAliveFromFrameTwoAndIsNotStruckBack) {

@@ -109,6 +109,30 @@ TEST_F(StatusEffects, ASlowPaceWalksAtHalfWithAPauseAfterEachPass) {
     EXPECT_FLOAT_EQ(e->y, y) << "stands during the pause";
 }
 
+TEST_F(StatusEffects, ASecondWalkPauseLogsAndReplacesThePendingOne) {
+    EnemyDefinition slow = definition("skeleton");
+    slow.speed = 0.1; // a pause of 0.4 of a pass, longer than a frame of the walk
+    EnemyPtr e = spawn(slow, 100, 100);
+    e->goTo({100, 460});
+    ASSERT_TRUE(until([&] { return e->movementDelayTimer != nullptr; }));
+    const auto first = e->movementDelayTimer;
+    // A walk that plays on through the pause (as a shock's new walk does) ends a pass while it is pending.
+    e->animation->play();
+    e->animation->setFrame(e->animation->numFrames());
+    ASSERT_TRUE(until([&] { return e->movementDelayTimer && e->movementDelayTimer != first; }, 20));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("enemy movement delayTimer set twice!!"), std::string::npos);
+    EXPECT_FALSE(first->isRegistered()) << "the pending pause is cancelled, not left to resume the walk";
+    const auto second = e->movementDelayTimer;
+    const float y = e->y;
+    while (second->isRegistered()) {
+        ASSERT_FLOAT_EQ(e->y, y) << "stands for the whole of the second pause";
+        frames(1);
+    }
+    frames(3);
+    EXPECT_GT(e->y, y) << "walks on after it";
+}
+
 TEST_F(StatusEffects, AShockPushesBackAndAnUnslowDuringItWaitsForItsEnd) {
     EnemyPtr e = spawn(definition("skeleton"), 100, 100);
     e->goTo({100, 460});
@@ -252,6 +276,25 @@ TEST_F(StatusEffects, AFreezeRemovesTheBossRay) {
     EXPECT_TRUE(ray->isRemoved());
     boss->removeEnemy();
     frames(2);
+}
+
+TEST_F(StatusEffects, RemovingTheBossWhileItsRayBurnsEndsTheRayAndItsDamage) {
+    auto wall = buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->settings->darkBossAttack; }, 2000));
+    const auto ray = boss->darkBossRay;
+    ASSERT_TRUE(ray);
+    boss->removeEnemy();
+    EXPECT_TRUE(ray->isRemoved());
+    const double hp = wall->hp();
+    frames(10);
+    EXPECT_DOUBLE_EQ(wall->hp(), hp);
+    ray->finish(); // a late holder's call on the removed ray does nothing
+    ray->removeRay();
+    frames(10);
+    EXPECT_FALSE(boss->exists());
+    EXPECT_DOUBLE_EQ(wall->hp(), hp);
 }
 
 TEST_F(StatusEffects, TheTwoPlayerFireballHitsOnlyEnemiesThatCanBeAttacked) {
