@@ -91,6 +91,23 @@ TEST_F(Buttons, ExactlyTheCostIsCastable) {
     EXPECT_FALSE(hasChildNamed(fire->ownGroup, "noManaInfo"));
 }
 
+TEST_F(Buttons, TheNoticeStaysWholeOnScreenWhereverTheFingerLifts) {
+    auto poison = button("poison", 3);
+    hud->manaCurrent = 0;
+    for (const float releaseX : {100.0f, 250.0f, 318.0f}) {
+        drag(poison, {{releaseX, 300}});
+        ASSERT_TRUE(game->noManaInfo) << releaseX;
+        const auto& notice = *game->noManaInfo;
+        const engine::Rect b = notice.localBox();
+        const engine::Vec2 topLeft = notice.localToContent({b.x, b.y});
+        EXPECT_GE(topLeft.x, VELMAR.x) << releaseX;
+        EXPECT_LE(topLeft.x + b.w, VELMAR.x + VELMAR.width + 0.5) << "the text is not cut at " << releaseX;
+        if (releaseX == 100.0f) EXPECT_FLOAT_EQ(notice.x, 0) << "room enough: the picture stands at the finger";
+        ms(2000 + 600 + 100);
+        ASSERT_FALSE(game->noManaInfo);
+    }
+}
+
 TEST_F(Buttons, APaymentRefusedAtTheReleaseCastsNothing) {
     auto fire = button("fire", 3);
     const engine::TouchId id = 98;
