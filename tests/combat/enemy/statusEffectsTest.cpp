@@ -48,6 +48,51 @@ TEST_F(StatusEffects, PoisonTicksEveryFourHundredMsAndWaitsThroughAPause) {
     EXPECT_NEAR(f->settings->hp, 900, 1e-9) << "6 ticks of 100 / 6";
 }
 
+TEST_F(StatusEffects, EachStatusTintsTheWalkFromTheSameFrameAndItsEndTakesTheTintAway) {
+    struct Case {
+        const char* tint;
+        std::function<void(Enemy&)> apply;
+        double lastsMs;
+    };
+    StatusHit burn;
+    burn.dmg = 10;
+    burn.tickTime = 800;
+    const Case cases[] = {
+        {"movement_poison", [](Enemy& e) { e.poisonHit(poison(10, 800)); }, 800},
+        {"movement_fire", [burn](Enemy& e) { e.fireHit(burn); }, 800},
+        {"movement_ice", [](Enemy& e) { e.iceHit(ice(0.8, 800)); }, 800},
+    };
+    for (const Case& c : cases) {
+        EnemyPtr e = spawn(definition("skeleton", 1000), 100, 100);
+        e->goTo({100, 460});
+        ASSERT_TRUE(until([&] { return e->animation->frame() >= 3; }));
+        const std::size_t frame = e->animation->frame();
+        c.apply(*e);
+        EXPECT_EQ(e->currentSequence(), c.tint);
+        EXPECT_TRUE(e->settings->waitingForTimer) << c.tint;
+        StatusHit other = burn;
+        if (std::string(c.tint) == "movement_fire") e->iceHit(ice(0.5, 800));
+        else e->fireHit(other);
+        EXPECT_EQ(e->currentSequence(), c.tint) << "no second status while the switch settles";
+        frames(1);
+        EXPECT_FALSE(e->settings->waitingForTimer) << c.tint;
+        EXPECT_GE(e->animation->frame(), frame) << c.tint << ": the tinted walk goes on from the same frame";
+        EXPECT_LE(e->animation->frame(), frame + 1) << c.tint;
+        ms(c.lastsMs + 100);
+        EXPECT_EQ(e->currentSequence(), "movement") << c.tint << " ended";
+        e->removeEnemy();
+    }
+
+    EnemyDefinition def = definition("dark_boss", 1000);
+    EnemyPtr boss = spawn(def, 100, 100);
+    boss->goTo({100, 460});
+    boss->poisonHit(poison(10, 800));
+    boss->iceHit(ice(0.5, 800));
+    EXPECT_EQ(boss->currentSequence(), "movement") << "the boss shows no tint";
+    EXPECT_TRUE(boss->settings->poisoned);
+    EXPECT_TRUE(boss->settings->slowed);
+}
+
 TEST_F(StatusEffects, AStatusWithNoTimeTicksOnce) {
     EnemyPtr e = spawn(definition("skeleton", 1000), 100, 200);
     e->poisonHit(poison(30, 0));
