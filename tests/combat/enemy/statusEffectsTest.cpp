@@ -7,6 +7,7 @@
 #include "game/combat/darkBossRay.hpp"
 #include "game/combat/enemyObjectile.hpp"
 #include "game/combat/objectile.hpp"
+#include "game/content/armoryProperties.hpp"
 #include "game/content/magicShopProperties.hpp"
 
 namespace velmar::testing {
@@ -263,6 +264,42 @@ TEST_F(StatusEffects, WallStagesAndTheirSounds) {
     EXPECT_EQ(soundCount("wall_stage_2"), 1);
     EXPECT_FALSE(wall->isActive);
     EXPECT_FALSE(wall->shadow);
+}
+
+TEST_F(StatusEffects, AWallKeepsItsHitPointsInItsPlayersRecord) {
+    SkillLevelRow row;
+    row.hp = 2500;
+    row.dmg = 0;
+    row.image = "wall";
+    HitRecord blow;
+    blow.amount = 10;
+
+    // Single-player: the saved hit points carry over, and each blow goes to the record and the gauge.
+    prepareArmory();
+    VELMAR.gameType = "single";
+    stats.archer.defence.level = 4;
+    stats.wallHp = 1000;
+    auto single = Obstacle::decorate(row);
+    ASSERT_TRUE(single);
+    EXPECT_DOUBLE_EQ(single->hp(), 1000);
+    EXPECT_EQ(single->wallStage, 2) << "stages by the row's full hit points";
+    single->hit(blow);
+    EXPECT_DOUBLE_EQ(stats.wallHp, single->hp());
+    EXPECT_EQ(hud->red.size(), 1u);
+
+    // A two-player match: the row's full hit points, the player's own entry, no gauge.
+    VELMAR.gameType = "multi";
+    VELMAR.multiType = "deathmatch";
+    stats.wallHp = 1000;
+    auto second = Obstacle::decorate(row, 2);
+    ASSERT_TRUE(second);
+    EXPECT_DOUBLE_EQ(second->hp(), 2500);
+    EXPECT_FLOAT_EQ(second->img->y - single->img->y, 20) << "20 units lower in a match";
+    second->hit(blow);
+    EXPECT_DOUBLE_EQ(deathmatchStats[2].wallHp, second->hp());
+    EXPECT_LT(second->hp(), 2500);
+    EXPECT_DOUBLE_EQ(stats.wallHp, 1000);
+    EXPECT_EQ(hud->red.size(), 1u);
 }
 
 TEST_F(StatusEffects, RangedEnemiesThrowAndAreNeverStruckBack) {
