@@ -6,11 +6,76 @@
 #include "game/combat/chainLightning.hpp"
 
 #include <cmath>
+#include <set>
 
 namespace velmar::testing {
 namespace {
 
 class EnemyLife : public CombatFixture {};
+
+TEST_F(EnemyLife, BuildingDrawsTheScaleScalesTheHitRectanglesAndGivesTheReachByKind) {
+    struct Case {
+        const char* kind;
+        bool longRange;
+        bool throws;
+    };
+    for (const Case c : {Case{"skeleton", false, false}, Case{"worm", true, true}, Case{"devil", true, true},
+                         Case{"creature", true, false}, Case{"dark_boss", true, false}}) {
+        EnemyDefinition def = definition(c.kind);
+        def.scale = {0.8, 1.2, true};
+        EnemyPtr e = spawn(def, 100, 100);
+        const RecordPtr record = findRecord(game->animations, c.kind);
+        ASSERT_TRUE(e && record) << c.kind;
+        const EnemySettings& s = *e->settings;
+        EXPECT_GE(s.scale, 0.8) << c.kind;
+        EXPECT_LT(s.scale, 1.2) << c.kind;
+        EXPECT_FLOAT_EQ(e->xScale, static_cast<float>(s.scale));
+        EXPECT_EQ(s.isLongRangeAttacker, c.longRange) << c.kind;
+        EXPECT_EQ(e->objectileAnimation != nullptr, c.throws) << c.kind;
+        if (c.longRange) {
+            EXPECT_GE(s.range, 100) << c.kind;
+            EXPECT_LE(s.range, std::floor(record->range)) << c.kind;
+            EXPECT_EQ(s.range, std::floor(s.range)) << c.kind;
+        } else {
+            EXPECT_EQ(s.range, 0) << c.kind;
+        }
+        ASSERT_EQ(s.realRect.size(), record->rect.size()) << c.kind;
+        for (std::size_t i = 0; i < s.realRect.size(); ++i) {
+            EXPECT_DOUBLE_EQ(s.realRect[i].x, record->rect[i].x * record->w * s.scale) << c.kind;
+            EXPECT_DOUBLE_EQ(s.realRect[i].height, record->rect[i].height * record->h * s.scale) << c.kind;
+        }
+        e->removeEnemy();
+    }
+}
+
+TEST_F(EnemyLife, ARainbowEnemyHasResistancesOfItsOwnWithOneWeakElement) {
+    EnemyDefinition def = definition("skeleton");
+    def.rainbow = true;
+    const ResistancesPtr shared = def.resistances;
+    std::set<std::string> weakSeen;
+    for (int i = 0; i < 40; ++i) {
+        EnemyPtr e = spawn(def, 100, 100);
+        const Resistances& r = *e->settings->resistances;
+        EXPECT_NE(e->settings->resistances, shared) << "not the definition's";
+        EXPECT_EQ(r.regular.value, 0);
+        EXPECT_TRUE(r.regular.resistSpecial);
+        int weak = 0;
+        for (int code = 2; code <= 5; ++code) {
+            const Resistance& entry = r.of(code);
+            if (entry.value == 0.001 && !entry.resistSpecial) {
+                ++weak;
+                weakSeen.insert(std::string(resistanceKeys[code - 1]));
+            } else {
+                EXPECT_EQ(entry.value, 0);
+                EXPECT_TRUE(entry.resistSpecial);
+            }
+        }
+        EXPECT_EQ(weak, 1);
+        e->removeEnemy();
+    }
+    EXPECT_EQ(weakSeen.size(), 4u) << "each of fire, ice, lightning and poison can be the weak one";
+    EXPECT_EQ(shared->fire.value, 1) << "the definition's own resistances are left alone";
+}
 
 TEST_F(EnemyLife, RewardsFullGoldAndTheScoreByHeight) {
     struct Case {
