@@ -173,6 +173,34 @@ TEST_F(EnemyLife, AFallenWallLetsTheAttackerWalkOn) {
     EXPECT_EQ(e->currentSequence(), "movement");
 }
 
+TEST_F(EnemyLife, AWallFallingDuringTheAttackAnimationLetsTheAttackerWalkOnAtItsEnd) {
+    auto wall = buildWall(2500);
+    EnemyPtr e = spawn(definition("skeleton"), 160, 200);
+    e->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return e->isAttackAnim() && e->animation->frame() == 2; }));
+    wall->setHp(0);
+    wall->setProperFrame(true);
+    ASSERT_TRUE(until([&] { return !e->isAttackAnim(); }, 200));
+    EXPECT_TRUE(e->settings->isMoving) << "walks on when its running attack ends";
+    EXPECT_EQ(e->currentSequence(), "movement");
+    EXPECT_TRUE(e->settings->isAttacking) << "a later kill still scores as an attacker's";
+    EXPECT_DOUBLE_EQ(wall->hp(), 0) << "its blow found no wall";
+}
+
+TEST_F(EnemyLife, AnAttackerKilledByTheCounterDamageStillLandsItsBlow) {
+    auto wall = buildWall(2500, 5);
+    EnemyPtr e = spawn(definition("skeleton", 3, 10), 160, 200);
+    e->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return !e->isAlive(); }));
+    EXPECT_LT(wall->hp(), 2500) << "the blow lands";
+    EXPECT_EQ(hud->money, 10);
+    EXPECT_EQ(hud->score, 5) << "killed while attacking: half its money";
+    EXPECT_EQ(e->currentSequence(), "death");
+    ms(3000);
+    EXPECT_FALSE(e->exists());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(EnemyLife, SplashesOnceInItsLifeOneFrameAfterItsFirstBlow) {
     auto wall = buildWall(100000);
     EnemyDefinition def = definition("knight", 100);

@@ -286,6 +286,15 @@ TEST_F(StatusEffects, AWallKeepsItsHitPointsInItsPlayersRecord) {
     single->hit(blow);
     EXPECT_DOUBLE_EQ(stats.wallHp, single->hp());
     EXPECT_EQ(hud->red.size(), 1u);
+    single->setHp(500);
+    single->setProperFrame(true);
+    ASSERT_EQ(single->wallStage, 3);
+    const int stageSounds = soundCount("wall_stage_1");
+    single->setHp(1200); // a hammer's repair
+    single->setProperFrame(false);
+    EXPECT_EQ(single->wallStage, 2);
+    EXPECT_EQ(single->img->frame(), 2u);
+    EXPECT_EQ(soundCount("wall_stage_1"), stageSounds) << "a repair changes the frame silently";
 
     // A two-player match: the row's full hit points, the player's own entry, no gauge.
     VELMAR.gameType = "multi";
