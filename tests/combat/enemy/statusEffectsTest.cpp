@@ -354,6 +354,54 @@ TEST_F(StatusEffects, TheDarkBossRaysFor150FramesThenJumpsThroughItsPortalAndWal
     EXPECT_EQ(boss->currentSequence(), "movement");
 }
 
+TEST_F(StatusEffects, AWallFallingWhileTheBossChargesSendsItWalkingWithoutARay) {
+    auto wall = buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->currentSequence() == "charge3"; }, 2000));
+    EXPECT_EQ(soundCount("dark_boss_charge"), 1);
+    wall->setHp(0);
+    wall->setProperFrame(false);
+    ASSERT_TRUE(until([&] { return boss->currentSequence() != "charge3"; }, 400));
+    EXPECT_EQ(boss->currentSequence(), "movement");
+    EXPECT_TRUE(boss->settings->isMoving);
+    frames(30);
+    EXPECT_FALSE(boss->darkBossRay);
+    EXPECT_FALSE(boss->settings->darkBossAttack);
+    EXPECT_EQ(soundCount("dark_boss_attack"), 0) << "no ray was made";
+}
+
+TEST_F(StatusEffects, ASecondPlayersProjectileFliesUpTurnedAndStrikesOnlyTheSecondWall) {
+    auto first = buildWall(2500);
+    VELMAR.gameType = "multi";
+    VELMAR.multiType = "deathmatch";
+    SkillLevelRow row;
+    row.hp = 2500;
+    row.dmg = 0;
+    row.image = "wall";
+    auto second = Obstacle::decorate(row, 2);
+    ASSERT_TRUE(second);
+    game->obstaclesGroup->insert(second);
+    second->y = -200; // stands higher on the field than the first
+    level->wall2 = second;
+    const ObstacleRect r = second->getRect();
+    EnemyObjectileParams p;
+    p.player = 2;
+    p.x = 160;
+    p.y = r.y + r.height + 150;
+    p.damage = 10;
+    p.target = {160, r.y - r.height - 50};
+    p.animation = findRecord(game->otherAnimations, "fireball");
+    auto projectile = EnemyObjectile::create(p);
+    ASSERT_TRUE(projectile);
+    game->objectilesGroup->insert(projectile);
+    EXPECT_FLOAT_EQ(projectile->rotation, 180);
+    ASSERT_TRUE(until([&] { return projectile->isRemoved(); }, 100));
+    EXPECT_LT(second->hp(), 2500);
+    EXPECT_DOUBLE_EQ(first->hp(), 2500);
+    EXPECT_EQ(soundCount("fireball_hit"), 1);
+}
+
 TEST_F(StatusEffects, AFreezeRemovesTheBossRay) {
     buildWall(1000000);
     EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
