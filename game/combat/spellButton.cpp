@@ -38,6 +38,20 @@ std::optional<Tints> tintsOf(std::string_view element) {
 
 engine::TouchManager* touches() { return battleTouch(); }
 
+// Moves a notice that would run past an edge of the visible area back inside it, picture and text together.
+void keepOnScreen(engine::DisplayObject& notice) {
+    const engine::Rect box = notice.localBox();
+    const double left = notice.localToContent({box.x, box.y}).x;
+    const double right = left + box.w;
+    constexpr double margin = 4;
+    const double visibleLeft = VELMAR.x + margin;
+    const double visibleRight = VELMAR.x + VELMAR.width - margin;
+    double shift = 0;
+    if (right > visibleRight) shift = visibleRight - right;
+    if (left + shift < visibleLeft) shift = visibleLeft - left;
+    notice.x += static_cast<float>(shift);
+}
+
 std::array<std::shared_ptr<PowerSpellButton>, 4> gameButtons() {
     if (!game) return {};
     return {game->fireSpellButton, game->iceSpellButton, game->lightningSpellButton, game->poisonSpellButton};
@@ -406,6 +420,7 @@ void SpellButton::showNotice(double nx, double ny) {
         notice->insert(text);
     }
     ownGroup->insert(notice);
+    keepOnScreen(*notice);
     game->noManaInfo = notice;
     std::weak_ptr<NoManaNotice> weak = notice;
     notice->timer = tnt.newTimer(2000, [weak] {

@@ -5,10 +5,77 @@
 
 #include "game/combat/chainLightning.hpp"
 
+#include <cmath>
+#include <set>
+
 namespace velmar::testing {
 namespace {
 
 class EnemyLife : public CombatFixture {};
+
+TEST_F(EnemyLife, BuildingDrawsTheScaleScalesTheHitRectanglesAndGivesTheReachByKind) {
+    struct Case {
+        const char* kind;
+        bool longRange;
+        bool throws;
+    };
+    for (const Case c : {Case{"skeleton", false, false}, Case{"worm", true, true}, Case{"devil", true, true},
+                         Case{"creature", true, false}, Case{"dark_boss", true, false}}) {
+        EnemyDefinition def = definition(c.kind);
+        def.scale = {0.8, 1.2, true};
+        EnemyPtr e = spawn(def, 100, 100);
+        const RecordPtr record = findRecord(game->animations, c.kind);
+        ASSERT_TRUE(e && record) << c.kind;
+        const EnemySettings& s = *e->settings;
+        EXPECT_GE(s.scale, 0.8) << c.kind;
+        EXPECT_LT(s.scale, 1.2) << c.kind;
+        EXPECT_FLOAT_EQ(e->xScale, static_cast<float>(s.scale));
+        EXPECT_EQ(s.isLongRangeAttacker, c.longRange) << c.kind;
+        EXPECT_EQ(e->objectileAnimation != nullptr, c.throws) << c.kind;
+        if (c.longRange) {
+            EXPECT_GE(s.range, 100) << c.kind;
+            EXPECT_LE(s.range, std::floor(record->range)) << c.kind;
+            EXPECT_EQ(s.range, std::floor(s.range)) << c.kind;
+        } else {
+            EXPECT_EQ(s.range, 0) << c.kind;
+        }
+        ASSERT_EQ(s.realRect.size(), record->rect.size()) << c.kind;
+        for (std::size_t i = 0; i < s.realRect.size(); ++i) {
+            EXPECT_DOUBLE_EQ(s.realRect[i].x, record->rect[i].x * record->w * s.scale) << c.kind;
+            EXPECT_DOUBLE_EQ(s.realRect[i].height, record->rect[i].height * record->h * s.scale) << c.kind;
+        }
+        e->removeEnemy();
+    }
+}
+
+TEST_F(EnemyLife, ARainbowEnemyHasResistancesOfItsOwnWithOneWeakElement) {
+    EnemyDefinition def = definition("skeleton");
+    def.rainbow = true;
+    const ResistancesPtr shared = def.resistances;
+    std::set<std::string> weakSeen;
+    for (int i = 0; i < 40; ++i) {
+        EnemyPtr e = spawn(def, 100, 100);
+        const Resistances& r = *e->settings->resistances;
+        EXPECT_NE(e->settings->resistances, shared) << "not the definition's";
+        EXPECT_EQ(r.regular.value, 0);
+        EXPECT_TRUE(r.regular.resistSpecial);
+        int weak = 0;
+        for (int code = 2; code <= 5; ++code) {
+            const Resistance& entry = r.of(code);
+            if (entry.value == 0.001 && !entry.resistSpecial) {
+                ++weak;
+                weakSeen.insert(std::string(resistanceKeys[code - 1]));
+            } else {
+                EXPECT_EQ(entry.value, 0);
+                EXPECT_TRUE(entry.resistSpecial);
+            }
+        }
+        EXPECT_EQ(weak, 1);
+        e->removeEnemy();
+    }
+    EXPECT_EQ(weakSeen.size(), 4u) << "each of fire, ice, lightning and poison can be the weak one";
+    EXPECT_EQ(shared->fire.value, 1) << "the definition's own resistances are left alone";
+}
 
 TEST_F(EnemyLife, RewardsFullGoldAndTheScoreByHeight) {
     struct Case {
@@ -106,6 +173,34 @@ TEST_F(EnemyLife, AFallenWallLetsTheAttackerWalkOn) {
     EXPECT_EQ(e->currentSequence(), "movement");
 }
 
+TEST_F(EnemyLife, AWallFallingDuringTheAttackAnimationLetsTheAttackerWalkOnAtItsEnd) {
+    auto wall = buildWall(2500);
+    EnemyPtr e = spawn(definition("skeleton"), 160, 200);
+    e->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return e->isAttackAnim() && e->animation->frame() == 2; }));
+    wall->setHp(0);
+    wall->setProperFrame(true);
+    ASSERT_TRUE(until([&] { return !e->isAttackAnim(); }, 200));
+    EXPECT_TRUE(e->settings->isMoving) << "walks on when its running attack ends";
+    EXPECT_EQ(e->currentSequence(), "movement");
+    EXPECT_TRUE(e->settings->isAttacking) << "a later kill still scores as an attacker's";
+    EXPECT_DOUBLE_EQ(wall->hp(), 0) << "its blow found no wall";
+}
+
+TEST_F(EnemyLife, AnAttackerKilledByTheCounterDamageStillLandsItsBlow) {
+    auto wall = buildWall(2500, 5);
+    EnemyPtr e = spawn(definition("skeleton", 3, 10), 160, 200);
+    e->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return !e->isAlive(); }));
+    EXPECT_LT(wall->hp(), 2500) << "the blow lands";
+    EXPECT_EQ(hud->money, 10);
+    EXPECT_EQ(hud->score, 5) << "killed while attacking: half its money";
+    EXPECT_EQ(e->currentSequence(), "death");
+    ms(3000);
+    EXPECT_FALSE(e->exists());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(EnemyLife, SplashesOnceInItsLifeOneFrameAfterItsFirstBlow) {
     auto wall = buildWall(100000);
     EnemyDefinition def = definition("knight", 100);
@@ -135,6 +230,39 @@ TEST_F(EnemyLife, ASplashKillingSeveralHitsEachExactlyOnce) {
     }
     EXPECT_EQ(statistics.number("suicide"), 4);
     EXPECT_EQ(hud->money, 40);
+}
+
+TEST_F(EnemyLife, ASummonerCallsItsSummonsAtItsHitFrameInsteadOfABlow) {
+    auto wall = buildWall(2500, 5);
+    EnemyDefinition def = definition("creature", 100);
+    def.enemyType = "summoner";
+    def.enemyToSummon = "skeleton";
+    def.enemyToSummonAmount = 3;
+    struct Call {
+        std::string key;
+        double x, y;
+    };
+    std::vector<Call> calls;
+    EnemyPtr e = Enemy::create(def, {}, [&](const std::string& key, double x, double y, float) {
+        calls.push_back({key, x, y});
+    });
+    ASSERT_TRUE(e);
+    e->x = 20;
+    e->y = 200;
+    game->enemiesGroup->insert(e);
+    e->goTo({20, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return !calls.empty(); }));
+    EXPECT_EQ(e->animation->frame(), static_cast<std::size_t>(e->settings->hitFrame));
+    ASSERT_EQ(calls.size(), 3u);
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.key, "skeleton");
+        EXPECT_GE(c.x, 0);
+        EXPECT_LE(c.x, 70);
+        EXPECT_EQ(c.x, std::floor(c.x));
+        EXPECT_DOUBLE_EQ(c.y, e->y + e->contentHeight() / 2);
+    }
+    EXPECT_DOUBLE_EQ(wall->hp(), 2500) << "no blow";
+    EXPECT_DOUBLE_EQ(e->settings->hp, 100) << "a summoner is not struck back";
 }
 
 TEST_F(EnemyLife, TheRunnerIsNoLongerAliveFromFrameTwoAndIsNotStruckBack) {

@@ -7,6 +7,7 @@
 #include "game/combat/darkBossRay.hpp"
 #include "game/combat/enemyObjectile.hpp"
 #include "game/combat/objectile.hpp"
+#include "game/content/armoryProperties.hpp"
 #include "game/content/magicShopProperties.hpp"
 
 namespace velmar::testing {
@@ -46,6 +47,51 @@ TEST_F(StatusEffects, PoisonTicksEveryFourHundredMsAndWaitsThroughAPause) {
     f->poisonHit(poison(100, 2100));
     ms(2500);
     EXPECT_NEAR(f->settings->hp, 900, 1e-9) << "6 ticks of 100 / 6";
+}
+
+TEST_F(StatusEffects, EachStatusTintsTheWalkFromTheSameFrameAndItsEndTakesTheTintAway) {
+    struct Case {
+        const char* tint;
+        std::function<void(Enemy&)> apply;
+        double lastsMs;
+    };
+    StatusHit burn;
+    burn.dmg = 10;
+    burn.tickTime = 800;
+    const Case cases[] = {
+        {"movement_poison", [](Enemy& e) { e.poisonHit(poison(10, 800)); }, 800},
+        {"movement_fire", [burn](Enemy& e) { e.fireHit(burn); }, 800},
+        {"movement_ice", [](Enemy& e) { e.iceHit(ice(0.8, 800)); }, 800},
+    };
+    for (const Case& c : cases) {
+        EnemyPtr e = spawn(definition("skeleton", 1000), 100, 100);
+        e->goTo({100, 460});
+        ASSERT_TRUE(until([&] { return e->animation->frame() >= 3; }));
+        const std::size_t frame = e->animation->frame();
+        c.apply(*e);
+        EXPECT_EQ(e->currentSequence(), c.tint);
+        EXPECT_TRUE(e->settings->waitingForTimer) << c.tint;
+        StatusHit other = burn;
+        if (std::string(c.tint) == "movement_fire") e->iceHit(ice(0.5, 800));
+        else e->fireHit(other);
+        EXPECT_EQ(e->currentSequence(), c.tint) << "no second status while the switch settles";
+        frames(1);
+        EXPECT_FALSE(e->settings->waitingForTimer) << c.tint;
+        EXPECT_GE(e->animation->frame(), frame) << c.tint << ": the tinted walk goes on from the same frame";
+        EXPECT_LE(e->animation->frame(), frame + 1) << c.tint;
+        ms(c.lastsMs + 100);
+        EXPECT_EQ(e->currentSequence(), "movement") << c.tint << " ended";
+        e->removeEnemy();
+    }
+
+    EnemyDefinition def = definition("dark_boss", 1000);
+    EnemyPtr boss = spawn(def, 100, 100);
+    boss->goTo({100, 460});
+    boss->poisonHit(poison(10, 800));
+    boss->iceHit(ice(0.5, 800));
+    EXPECT_EQ(boss->currentSequence(), "movement") << "the boss shows no tint";
+    EXPECT_TRUE(boss->settings->poisoned);
+    EXPECT_TRUE(boss->settings->slowed);
 }
 
 TEST_F(StatusEffects, AStatusWithNoTimeTicksOnce) {
@@ -107,6 +153,30 @@ TEST_F(StatusEffects, ASlowPaceWalksAtHalfWithAPauseAfterEachPass) {
     const float y = e->y;
     frames(1);
     EXPECT_FLOAT_EQ(e->y, y) << "stands during the pause";
+}
+
+TEST_F(StatusEffects, ASecondWalkPauseLogsAndReplacesThePendingOne) {
+    EnemyDefinition slow = definition("skeleton");
+    slow.speed = 0.1; // a pause of 0.4 of a pass, longer than a frame of the walk
+    EnemyPtr e = spawn(slow, 100, 100);
+    e->goTo({100, 460});
+    ASSERT_TRUE(until([&] { return e->movementDelayTimer != nullptr; }));
+    const auto first = e->movementDelayTimer;
+    // A walk that plays on through the pause (as a shock's new walk does) ends a pass while it is pending.
+    e->animation->play();
+    e->animation->setFrame(e->animation->numFrames());
+    ASSERT_TRUE(until([&] { return e->movementDelayTimer && e->movementDelayTimer != first; }, 20));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("enemy movement delayTimer set twice!!"), std::string::npos);
+    EXPECT_FALSE(first->isRegistered()) << "the pending pause is cancelled, not left to resume the walk";
+    const auto second = e->movementDelayTimer;
+    const float y = e->y;
+    while (second->isRegistered()) {
+        ASSERT_FLOAT_EQ(e->y, y) << "stands for the whole of the second pause";
+        frames(1);
+    }
+    frames(3);
+    EXPECT_GT(e->y, y) << "walks on after it";
 }
 
 TEST_F(StatusEffects, AShockPushesBackAndAnUnslowDuringItWaitsForItsEnd) {
@@ -196,6 +266,51 @@ TEST_F(StatusEffects, WallStagesAndTheirSounds) {
     EXPECT_FALSE(wall->shadow);
 }
 
+TEST_F(StatusEffects, AWallKeepsItsHitPointsInItsPlayersRecord) {
+    SkillLevelRow row;
+    row.hp = 2500;
+    row.dmg = 0;
+    row.image = "wall";
+    HitRecord blow;
+    blow.amount = 10;
+
+    // Single-player: the saved hit points carry over, and each blow goes to the record and the gauge.
+    prepareArmory();
+    VELMAR.gameType = "single";
+    stats.archer.defence.level = 4;
+    stats.wallHp = 1000;
+    auto single = Obstacle::decorate(row);
+    ASSERT_TRUE(single);
+    EXPECT_DOUBLE_EQ(single->hp(), 1000);
+    EXPECT_EQ(single->wallStage, 2) << "stages by the row's full hit points";
+    single->hit(blow);
+    EXPECT_DOUBLE_EQ(stats.wallHp, single->hp());
+    EXPECT_EQ(hud->red.size(), 1u);
+    single->setHp(500);
+    single->setProperFrame(true);
+    ASSERT_EQ(single->wallStage, 3);
+    const int stageSounds = soundCount("wall_stage_1");
+    single->setHp(1200); // a hammer's repair
+    single->setProperFrame(false);
+    EXPECT_EQ(single->wallStage, 2);
+    EXPECT_EQ(single->img->frame(), 2u);
+    EXPECT_EQ(soundCount("wall_stage_1"), stageSounds) << "a repair changes the frame silently";
+
+    // A two-player match: the row's full hit points, the player's own entry, no gauge.
+    VELMAR.gameType = "multi";
+    VELMAR.multiType = "deathmatch";
+    stats.wallHp = 1000;
+    auto second = Obstacle::decorate(row, 2);
+    ASSERT_TRUE(second);
+    EXPECT_DOUBLE_EQ(second->hp(), 2500);
+    EXPECT_FLOAT_EQ(second->img->y - single->img->y, 20) << "20 units lower in a match";
+    second->hit(blow);
+    EXPECT_DOUBLE_EQ(deathmatchStats[2].wallHp, second->hp());
+    EXPECT_LT(second->hp(), 2500);
+    EXPECT_DOUBLE_EQ(stats.wallHp, 1000);
+    EXPECT_EQ(hud->red.size(), 1u);
+}
+
 TEST_F(StatusEffects, RangedEnemiesThrowAndAreNeverStruckBack) {
     auto wall = buildWall(2500, 5);
     EnemyPtr worm = spawn(definition("worm", 50), 160, 150);
@@ -239,6 +354,54 @@ TEST_F(StatusEffects, TheDarkBossRaysFor150FramesThenJumpsThroughItsPortalAndWal
     EXPECT_EQ(boss->currentSequence(), "movement");
 }
 
+TEST_F(StatusEffects, AWallFallingWhileTheBossChargesSendsItWalkingWithoutARay) {
+    auto wall = buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->currentSequence() == "charge3"; }, 2000));
+    EXPECT_EQ(soundCount("dark_boss_charge"), 1);
+    wall->setHp(0);
+    wall->setProperFrame(false);
+    ASSERT_TRUE(until([&] { return boss->currentSequence() != "charge3"; }, 400));
+    EXPECT_EQ(boss->currentSequence(), "movement");
+    EXPECT_TRUE(boss->settings->isMoving);
+    frames(30);
+    EXPECT_FALSE(boss->darkBossRay);
+    EXPECT_FALSE(boss->settings->darkBossAttack);
+    EXPECT_EQ(soundCount("dark_boss_attack"), 0) << "no ray was made";
+}
+
+TEST_F(StatusEffects, ASecondPlayersProjectileFliesUpTurnedAndStrikesOnlyTheSecondWall) {
+    auto first = buildWall(2500);
+    VELMAR.gameType = "multi";
+    VELMAR.multiType = "deathmatch";
+    SkillLevelRow row;
+    row.hp = 2500;
+    row.dmg = 0;
+    row.image = "wall";
+    auto second = Obstacle::decorate(row, 2);
+    ASSERT_TRUE(second);
+    game->obstaclesGroup->insert(second);
+    second->y = -200; // stands higher on the field than the first
+    level->wall2 = second;
+    const ObstacleRect r = second->getRect();
+    EnemyObjectileParams p;
+    p.player = 2;
+    p.x = 160;
+    p.y = r.y + r.height + 150;
+    p.damage = 10;
+    p.target = {160, r.y - r.height - 50};
+    p.animation = findRecord(game->otherAnimations, "fireball");
+    auto projectile = EnemyObjectile::create(p);
+    ASSERT_TRUE(projectile);
+    game->objectilesGroup->insert(projectile);
+    EXPECT_FLOAT_EQ(projectile->rotation, 180);
+    ASSERT_TRUE(until([&] { return projectile->isRemoved(); }, 100));
+    EXPECT_LT(second->hp(), 2500);
+    EXPECT_DOUBLE_EQ(first->hp(), 2500);
+    EXPECT_EQ(soundCount("fireball_hit"), 1);
+}
+
 TEST_F(StatusEffects, AFreezeRemovesTheBossRay) {
     buildWall(1000000);
     EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
@@ -252,6 +415,25 @@ TEST_F(StatusEffects, AFreezeRemovesTheBossRay) {
     EXPECT_TRUE(ray->isRemoved());
     boss->removeEnemy();
     frames(2);
+}
+
+TEST_F(StatusEffects, RemovingTheBossWhileItsRayBurnsEndsTheRayAndItsDamage) {
+    auto wall = buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->settings->darkBossAttack; }, 2000));
+    const auto ray = boss->darkBossRay;
+    ASSERT_TRUE(ray);
+    boss->removeEnemy();
+    EXPECT_TRUE(ray->isRemoved());
+    const double hp = wall->hp();
+    frames(10);
+    EXPECT_DOUBLE_EQ(wall->hp(), hp);
+    ray->finish(); // a late holder's call on the removed ray does nothing
+    ray->removeRay();
+    frames(10);
+    EXPECT_FALSE(boss->exists());
+    EXPECT_DOUBLE_EQ(wall->hp(), hp);
 }
 
 TEST_F(StatusEffects, TheTwoPlayerFireballHitsOnlyEnemiesThatCanBeAttacked) {

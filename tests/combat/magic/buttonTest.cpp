@@ -32,6 +32,33 @@ TEST_F(Buttons, OneElementIsSelectedAtATime) {
     EXPECT_TRUE(ice->isSelected()) << "the tutorial's bare ended toggles";
 }
 
+TEST_F(Buttons, TheAreaBelowTakesTouchesAndADeactivatedButtonNone) {
+    auto fire = button("fire", 3);
+    ASSERT_TRUE(fire->image);
+    const float below = fire->y + fire->image->height() * 0.8f; // under the picture, on its lower copy
+    const auto tapAt = [&](engine::TouchId id, float x, float y) {
+        harness.touchBegan(id, x, y);
+        harness.touchEnded(id, x, y);
+    };
+    tapAt(71, fire->x, below);
+    EXPECT_TRUE(fire->isSelected()) << "a tap under the button is a tap on it";
+    const engine::TouchId id = 72;
+    harness.touchBegan(id, fire->x, below);
+    harness.touchMoved(id, 100, 300);
+    EXPECT_TRUE(fire->isDragged) << "and so is a drag from there";
+    harness.touchEnded(id, 100, 300);
+    EXPECT_EQ(emitters->find("fireRingEmitter")->starts, 1);
+
+    fire->deactivate();
+    tapAt(73, fire->x, fire->y);
+    tapAt(74, fire->x, below);
+    EXPECT_TRUE(fire->isSelected()) << "switched off: no touch reaches it";
+    EXPECT_FALSE(fire->image->isRemoved()) << "it stays on show";
+    fire->activate();
+    tapAt(75, fire->x, fire->y);
+    EXPECT_FALSE(fire->isSelected());
+}
+
 TEST_F(Buttons, ADragOfTwentyOrLessNeverStarts) {
     auto fire = button("fire", 3);
     drag(fire, {{fire->x, fire->y - 20}});
@@ -89,6 +116,23 @@ TEST_F(Buttons, ExactlyTheCostIsCastable) {
     ms(2000 + 600 + 100);
     EXPECT_FALSE(game->noManaInfo);
     EXPECT_FALSE(hasChildNamed(fire->ownGroup, "noManaInfo"));
+}
+
+TEST_F(Buttons, TheNoticeStaysWholeOnScreenWhereverTheFingerLifts) {
+    auto poison = button("poison", 3);
+    hud->manaCurrent = 0;
+    for (const float releaseX : {100.0f, 250.0f, 318.0f}) {
+        drag(poison, {{releaseX, 300}});
+        ASSERT_TRUE(game->noManaInfo) << releaseX;
+        const auto& notice = *game->noManaInfo;
+        const engine::Rect b = notice.localBox();
+        const engine::Vec2 topLeft = notice.localToContent({b.x, b.y});
+        EXPECT_GE(topLeft.x, VELMAR.x) << releaseX;
+        EXPECT_LE(topLeft.x + b.w, VELMAR.x + VELMAR.width + 0.5) << "the text is not cut at " << releaseX;
+        if (releaseX == 100.0f) EXPECT_FLOAT_EQ(notice.x, 0) << "room enough: the picture stands at the finger";
+        ms(2000 + 600 + 100);
+        ASSERT_FALSE(game->noManaInfo);
+    }
 }
 
 TEST_F(Buttons, APaymentRefusedAtTheReleaseCastsNothing) {

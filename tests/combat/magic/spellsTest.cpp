@@ -139,6 +139,22 @@ TEST_F(Spells, TheIceNovaFreezesSilentlyAtEightHundredMs) {
     EXPECT_FALSE(a->settings->isFrozen) << "freezeTime 12000";
 }
 
+TEST_F(Spells, TheIceNovaFreezesTheDarkBossLikeAnyEnemyAndTakesItsRay) {
+    auto wall = buildWall(1000000);
+    EnemyPtr boss = spawn(definition("dark_boss", 1000), 160, 150);
+    boss->goTo({160, VELMAR.spellsLine});
+    ASSERT_TRUE(until([&] { return boss->settings->darkBossAttack; }, 2000));
+    ASSERT_TRUE(boss->canBeAttacked());
+    auto ice = spellAt<IceSpell>("ice", 8);
+    EXPECT_TRUE(ice->launchSuperSpell());
+    ms(850);
+    EXPECT_TRUE(boss->settings->isFrozen);
+    EXPECT_FALSE(boss->darkBossRay);
+    const double hp = wall->hp();
+    frames(10);
+    EXPECT_DOUBLE_EQ(wall->hp(), hp) << "no ray while frozen";
+}
+
 TEST_F(Spells, ALightningStrikePushesBackAndChains) {
     auto lightning = spellAt<LightningSpell>("lightning", 3);
     EnemyPtr struck = spawn(definition("skeleton", 1000), 100, 200);
