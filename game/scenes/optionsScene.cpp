@@ -40,8 +40,9 @@ void flip(std::string_view key) {
         return;
     }
     if (key == "walkthroughArmory") {
+        // Both take the value the box now shows, even when a stored pair disagreed.
         options.walkthroughArmory = !options.walkthroughArmory;
-        options.walkthroughMagicShop = !options.walkthroughMagicShop;
+        options.walkthroughMagicShop = options.walkthroughArmory;
         options.save("walkthroughArmory");
         options.save("walkthroughMagicShop");
         return;

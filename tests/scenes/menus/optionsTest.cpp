@@ -78,6 +78,15 @@ TEST_F(OptionsTest, TheWalkthroughBoxTurnsBothShopsTogether) {
     EXPECT_EQ(stored("walkthroughMagicShop"), engine::storage::Value(true));
 }
 
+TEST_F(OptionsTest, TheWalkthroughBoxMendsAStoredPairThatDisagrees) {
+    options.walkthroughArmory = false; // the box shows this one
+    options.walkthroughMagicShop = true;
+    tapRow("walkthroughOptions");
+    EXPECT_TRUE(options.walkthroughArmory);
+    EXPECT_TRUE(options.walkthroughMagicShop);
+    EXPECT_EQ(stored("walkthroughMagicShop"), engine::storage::Value(true));
+}
+
 struct WarningCase {
     const char* row;
     const char* key;

@@ -238,6 +238,30 @@ TEST_F(ShopScenes, TouchThatBeganElsewhereDoesNotTap) {
     EXPECT_EQ(playsOf("tap_sfx.ogg"), 0);
 }
 
+// A touch that began on the arrow and was released elsewhere leaves no mark for a later touch that begins
+// elsewhere and ends on the arrow, whether the later touch has a new id or the same one (a mouse).
+TEST_F(ShopScenes, AnAbandonedTouchLeavesNoTapForTheNextTouch) {
+    newGame();
+    stats.money = 1000;
+    enter("armoryShopScene");
+    auto shop = current<ShopScene>();
+    const auto arrow = shop->item("strength")->arrow->localToContent({0, 0});
+    const engine::Vec2 away{250, 160};
+    for (const bool sameId : {false, true}) {
+        const auto first = ++touchIds;
+        harness.touchBegan(first, arrow.x, arrow.y);
+        harness.touchMoved(first, away.x, away.y);
+        harness.touchEnded(first, away.x, away.y);
+        const auto second = sameId ? first : ++touchIds;
+        harness.touchBegan(second, away.x, away.y);
+        harness.touchEnded(second, arrow.x, arrow.y);
+        harness.stepFrames(2);
+        EXPECT_FALSE(shop->item("strength")->isChosen) << (sameId ? "same id" : "new id");
+        EXPECT_EQ(playsOf("tap_sfx.ogg"), 0) << (sameId ? "same id" : "new id");
+    }
+    EXPECT_EQ(scenes().currentSceneName(), "armoryShopScene");
+}
+
 TEST_F(ShopScenes, TopLevelArrowIsDimmedAndStillSelects) {
     newGame();
     stats.archer.strength.level = 10;
