@@ -170,8 +170,9 @@ void ApSpellInfoPanel::build(const ApInfoModel& model, bool moreInfo, bool hidde
             ->setAlign(engine::TextAlign::Center);
         picture(*upgradeGroup, "hud_money.png", 0.8f, 140, 198, false, engine::ReferencePoint::Center);
         moneyTxt = text(*upgradeGroup, "", 8, yellow, 150, 193, engine::ReferencePoint::TopLeft, 60);
-        description = text(*upgradeGroup, "", 8, white, 6, 193, engine::ReferencePoint::TopLeft,
-                           static_cast<float>(0.55 * VELMAR.width) - 50);
+        // Clear of the frame's corner star (it reaches x 15) and of the coin.
+        description = text(*upgradeGroup, "", 8, white, 16, 193, engine::ReferencePoint::TopLeft,
+                           static_cast<float>(0.55 * VELMAR.width) - 60);
         insert(upgradeGroup);
     }
     if (moreInfo) file(*this, "side_info_magic_1.png", 192, 210, 0, 0);

@@ -236,6 +236,18 @@ TEST_F(ShowProtocol, ARebuiltArcanePowerPanelKeepsTheListsOffset) {
     EXPECT_FALSE(magic->openPanel()) << "a tap on the list closes it";
 }
 
+// The description along the panel's bottom stays clear of the frame's corner star (centred 8 in from
+// the corner, 7 across) and ends before the coin (centred at x 140) and the price.
+TEST_F(ShowProtocol, ArcanePowerDescriptionClearsTheCornerAndTheCoin) {
+    magic->show("ap", false, InfoTexts{100, "Increase Arcane Power and then some more words", false});
+    const auto panel = magic->openPanel();
+    ASSERT_TRUE(panel && panel->description && panel->moneyTxt);
+    const auto& description = *panel->description;
+    EXPECT_GE(description.x, 15.0f);
+    EXPECT_LE(description.x + description.width(), 132.0f);
+    EXPECT_GT(panel->moneyTxt->x, 140.0f);
+}
+
 TEST_F(ShowProtocol, ArcanePowerAtItsTopLosesItsHeadingPriceAndDescriptionForThePlayThrough) {
     stats.magic.ap.level = 10;
     magic->show("ap", true, texts);
