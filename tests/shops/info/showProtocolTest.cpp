@@ -166,6 +166,24 @@ TEST_F(ShowProtocol, ATapClosesThePanelAndADragDoesNot) {
     EXPECT_EQ(armory->openKind(), "addarcher") << "the icon opens it again";
 }
 
+// A row picture of an element panel opens its description; the tap goes to the picture, not the panel.
+TEST_F(ShowProtocol, ARowPictureOpensItsDescriptionAndThePanelStays) {
+    stats.magic.fire.level = 3;
+    magic->show("fire", false, texts);
+    harness.stepMs(200);
+    const auto panel = magic->openPanel();
+    ASSERT_TRUE(panel);
+    const auto picture = harness.find("fire_aoe.jpg");
+    ASSERT_TRUE(picture);
+    const auto box = picture->localBox();
+    const auto at = picture->localToContent({box.x + box.w / 2, box.y + box.h / 2});
+    harness.tap(at.x, at.y, 7);
+    harness.stepMs(200);
+    EXPECT_FALSE(panel->isRemoved());
+    EXPECT_EQ(magic->openPanel(), panel);
+    EXPECT_TRUE(harness.find("popup_background.jpg")) << "the picture's description";
+}
+
 TEST_F(ShowProtocol, RemovingTwiceDoesNothing) {
     armory->show("speed", false, texts);
     harness.stepMs(200);
