@@ -99,6 +99,24 @@ TEST_F(ShopScenes, HubStartsTheMusicOnceAndMarksTheVisit) {
     EXPECT_EQ(playsOf("shop_music.mp3"), 1);
 }
 
+// In either language the hints' labels stay whole on the screen ("Zbrojownia" under the right edge's hint).
+TEST_F(ShopScenes, HubLabelsStayInsideTheVisibleArea) {
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        enter("chooseShopScene");
+        const auto hub = current<ChooseShopScene>();
+        ASSERT_EQ(hub->labels().size(), 3u);
+        for (const auto& label : hub->labels()) {
+            const auto box = label->localBox();
+            const float left = label->localToContent({box.x, 0}).x;
+            const float right = label->localToContent({box.x + box.w, 0}).x;
+            EXPECT_GE(left, static_cast<float>(VELMAR.x)) << lang << " " << label->text();
+            EXPECT_LE(right, static_cast<float>(VELMAR.x + VELMAR.width)) << lang << " " << label->text();
+        }
+    }
+    language = "en";
+}
+
 TEST_F(ShopScenes, SwipesOfFiftyDoNothingAndFiftyOneMove) {
     enter("chooseShopScene");
     swipe(200, 300, -50, 0);
