@@ -81,7 +81,7 @@ float ApSpellInfoPanel::row(engine::Group& content, const InfoRow& r, float cent
     const float first = centreY - static_cast<float>(r.lines.size()) * lineStep / 2;
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
         const float y = first + static_cast<float>(i) * lineStep;
-        text(content, r.lines[i].text, 8, white, 30, y);
+        fitBefore(*text(content, r.lines[i].text, 8, white, 30, y), columnX);
         if (cells && !r.lines[i].next.empty()) text(*column, r.lines[i].next, 8, yellow, 7, y);
     }
     return centreY + half;

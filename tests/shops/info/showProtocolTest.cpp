@@ -184,6 +184,41 @@ TEST_F(ShowProtocol, ARowPictureOpensItsDescriptionAndThePanelStays) {
     EXPECT_TRUE(harness.find("popup_background.jpg")) << "the picture's description";
 }
 
+// The one-line texts left of the next-level column (x 128), the column itself and the upgrade group aside.
+void currentTexts(const engine::Group& group, std::vector<std::shared_ptr<engine::Text>>& out) {
+    for (const auto& child : group.children()) {
+        if (child->name == "nextLevelColumn" || child->name == "apUpgrade") continue;
+        if (const auto sub = std::dynamic_pointer_cast<engine::Group>(child)) currentTexts(*sub, out);
+        if (const auto line = std::dynamic_pointer_cast<engine::Text>(child); line && line->x < 128) out.push_back(line);
+    }
+}
+
+// In either language the current values end before the next-level column, which would hide their ends
+// (the armory's column frame starts 2 units left of the column).
+TEST_F(ShowProtocol, CurrentValuesEndBeforeTheNextLevelColumn) {
+    stats.magic.fire.level = stats.magic.ice.level = stats.magic.lightning.level = stats.magic.poison.level = 3;
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        for (const char* kind : {"strength", "speed", "addarcher", "autofire", "fire", "ice", "lightning", "poison",
+                                 "mana", "ap"}) {
+            auto& info = SkillInfo::instance();
+            const std::string_view k = kind;
+            const bool armoryKind = k == "strength" || k == "speed" || k == "addarcher" || k == "autofire";
+            const auto panel = armoryKind ? info.getSkillInfo(kind, true, false, false)
+                                          : info.getSpellInfo(kind, true, false, false);
+            ASSERT_TRUE(panel) << kind;
+            std::vector<std::shared_ptr<engine::Text>> lines;
+            currentTexts(*panel, lines);
+            EXPECT_FALSE(lines.empty()) << kind;
+            for (const auto& line : lines) {
+                if (line == panel->description || line->text().empty()) continue;
+                EXPECT_LE(line->x + line->width() * line->xScale, 126.0f) << lang << " " << kind << ": " << line->text();
+            }
+        }
+    }
+    language = "en";
+}
+
 TEST_F(ShowProtocol, RemovingTwiceDoesNothing) {
     armory->show("speed", false, texts);
     harness.stepMs(200);
