@@ -14,6 +14,8 @@ namespace velmar {
 
 namespace {
 
+constexpr float labelGap = 6; // between a row's label and its box
+
 bool* flagOf(std::string_view key) {
     if (key == "sound") return &options.sound;
     if (key == "music") return &options.music;
@@ -40,8 +42,9 @@ void flip(std::string_view key) {
         return;
     }
     if (key == "walkthroughArmory") {
+        // Both take the value the box now shows, even when a stored pair disagreed.
         options.walkthroughArmory = !options.walkthroughArmory;
-        options.walkthroughMagicShop = !options.walkthroughMagicShop;
+        options.walkthroughMagicShop = options.walkthroughArmory;
         options.save("walkthroughArmory");
         options.save("walkthroughMagicShop");
         return;
@@ -123,13 +126,16 @@ void OptionsScreen::addRow(float y, const char* label, const char* key) {
     text->x = static_cast<float>(VELMAR.x) + 60;
     text->y = y;
     insert(text);
-    Row row{label, key, VELMAR.img("check_button.png"), VELMAR.img("uncheck_button.png")};
+    Row row{label, key, VELMAR.img("check_button.png"), VELMAR.img("uncheck_button.png"), text};
     for (auto* box : {&row.checked, &row.unchecked}) {
         (*box)->name = std::string(label) + (box == &row.checked ? ".checked" : ".unchecked");
         (*box)->x = static_cast<float>(VELMAR.x + VELMAR.width) - 50;
         (*box)->y = y;
         insert(*box);
     }
+    // A label too long for the room before its box is drawn smaller, so it never runs into the box.
+    const float room = row.checked->x - row.checked->width() / 2 - labelGap - text->x;
+    if (text->width() > room && text->width() > 0) text->xScale = text->yScale = room / text->width();
     rows_.push_back(std::move(row));
     showBox(rows_.back());
     registerBoxes(rows_.size() - 1);

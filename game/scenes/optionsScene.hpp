@@ -21,6 +21,7 @@ public:
         std::string key;     // the setting shown by the box
         std::shared_ptr<engine::DisplayObject> checked;
         std::shared_ptr<engine::DisplayObject> unchecked;
+        std::shared_ptr<engine::DisplayObject> text; // the label
     };
 
     static std::shared_ptr<OptionsScreen> create();

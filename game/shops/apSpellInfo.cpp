@@ -81,7 +81,7 @@ float ApSpellInfoPanel::row(engine::Group& content, const InfoRow& r, float cent
     const float first = centreY - static_cast<float>(r.lines.size()) * lineStep / 2;
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
         const float y = first + static_cast<float>(i) * lineStep;
-        text(content, r.lines[i].text, 8, white, 30, y);
+        fitBefore(*text(content, r.lines[i].text, 8, white, 30, y), columnX);
         if (cells && !r.lines[i].next.empty()) text(*column, r.lines[i].next, 8, yellow, 7, y);
     }
     return centreY + half;
@@ -170,8 +170,9 @@ void ApSpellInfoPanel::build(const ApInfoModel& model, bool moreInfo, bool hidde
             ->setAlign(engine::TextAlign::Center);
         picture(*upgradeGroup, "hud_money.png", 0.8f, 140, 198, false, engine::ReferencePoint::Center);
         moneyTxt = text(*upgradeGroup, "", 8, yellow, 150, 193, engine::ReferencePoint::TopLeft, 60);
-        description = text(*upgradeGroup, "", 8, white, 6, 193, engine::ReferencePoint::TopLeft,
-                           static_cast<float>(0.55 * VELMAR.width) - 50);
+        // Clear of the frame's corner star (it reaches x 15) and of the coin.
+        description = text(*upgradeGroup, "", 8, white, 16, 193, engine::ReferencePoint::TopLeft,
+                           static_cast<float>(0.55 * VELMAR.width) - 60);
         insert(upgradeGroup);
     }
     if (moreInfo) file(*this, "side_info_magic_1.png", 192, 210, 0, 0);

@@ -14,6 +14,8 @@
 #include "engine/display/sprite.hpp"
 #include "engine/display/text.hpp"
 
+#include <algorithm>
+
 namespace velmar {
 
 std::shared_ptr<engine::Group> ChooseShopScene::create(const std::any&) {
@@ -24,6 +26,7 @@ std::shared_ptr<engine::Group> ChooseShopScene::create(const std::any&) {
     }
     group_ = engine::Group::create();
     hints_.clear();
+    labels_.clear();
     conversationShown_ = false;
 
     auto background = VELMAR.img("shop_choose.jpg", 360, 570);
@@ -45,6 +48,10 @@ std::shared_ptr<engine::Group> ChooseShopScene::create(const std::any&) {
     if (game && game->tutorialShopChoose) playGreeting();
     return group_;
 }
+
+namespace {
+constexpr float labelMargin = 4; // between a hint's label and the edge of the visible area
+} // namespace
 
 void ChooseShopScene::buildHints() {
     struct Hint {
@@ -70,7 +77,13 @@ void ChooseShopScene::buildHints() {
             group_->insert(sprite);
             hints_.push_back(sprite);
         }
-        shopDrawing::text(*group_, VELMAR.l(hint.label), 14, hint.x, y + 34, engine::ReferencePoint::Center);
+        auto label = shopDrawing::text(*group_, VELMAR.l(hint.label), 14, hint.x, y + 34, engine::ReferencePoint::Center);
+        // A long label under an edge hint moves inwards rather than off the screen.
+        const float half = label->width() / 2;
+        const float lowest = static_cast<float>(VELMAR.x) + labelMargin + half;
+        const float highest = static_cast<float>(VELMAR.x + VELMAR.width) - labelMargin - half;
+        if (lowest <= highest) label->x = std::clamp(label->x, lowest, highest);
+        labels_.push_back(label);
     }
 }
 
@@ -112,6 +125,7 @@ void ChooseShopScene::clean() {
     conversationShown_ = false;
     if (const auto panel = currentStorylinePanel(); panel && group_ && panel->parent() == group_) panel->remove();
     hints_.clear();
+    labels_.clear();
 }
 
 void registerShopScenes(engine::SceneManager& scenes) {

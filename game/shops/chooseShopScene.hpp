@@ -12,7 +12,8 @@
 
 namespace engine {
 class Sprite;
-}
+class Text;
+} // namespace engine
 
 namespace velmar {
 
@@ -25,6 +26,8 @@ public:
 
     const std::shared_ptr<Swipe>& swipe() const { return swipe_; }
     const std::vector<std::shared_ptr<engine::Sprite>>& hints() const { return hints_; }
+    // The hints' labels ("armory", "exit", "magic"), in the order of the hints.
+    const std::vector<std::shared_ptr<engine::Text>>& labels() const { return labels_; }
     bool conversationShown() const { return conversationShown_; }
 
 private:
@@ -35,6 +38,7 @@ private:
     std::shared_ptr<engine::Group> group_;
     std::shared_ptr<Swipe> swipe_;
     std::vector<std::shared_ptr<engine::Sprite>> hints_;
+    std::vector<std::shared_ptr<engine::Text>> labels_;
     bool conversationShown_ = false;
 };
 

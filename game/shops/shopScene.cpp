@@ -173,10 +173,11 @@ bool ShopScene::targetTouch(std::size_t target, const engine::TouchEvent& event)
     if (conversationShown_) return true;
     switch (event.phase) {
     case engine::TouchPhase::Began:
-        pending_ = target;
+        pending_ = PendingTap{target, event.id, event.xStart, event.yStart};
         return true;
     case engine::TouchPhase::Ended: {
-        if (pending_ != target) return false; // began elsewhere: may still end a swipe
+        // Began elsewhere: no tap, and the touch may still end a swipe.
+        if (!pending_ || pending_->target != target || !pending_->ownedBy(event)) return false;
         pending_.reset();
         auto& item = items_[target / 2];
         if (target % 2 == 0) iconTapped(item);
@@ -184,7 +185,7 @@ bool ShopScene::targetTouch(std::size_t target, const engine::TouchEvent& event)
         return true;
     }
     case engine::TouchPhase::Cancelled:
-        if (pending_ == target) pending_.reset();
+        if (pending_ && pending_->ownedBy(event)) pending_.reset();
         return true;
     case engine::TouchPhase::Moved:
         return true;

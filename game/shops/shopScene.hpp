@@ -111,8 +111,19 @@ private:
     std::shared_ptr<engine::Text> gold_;
     std::shared_ptr<GameButton> nextEnemies_;
     std::vector<Item> items_;
-    // One pending-tap mark per icon and per arrow: target 2i is item i's icon, 2i + 1 its arrow.
-    std::optional<std::size_t> pending_;
+    // One pending-tap mark per icon and per arrow: target 2i is item i's icon, 2i + 1 its arrow. The mark
+    // belongs to the touch that set it (its id and where it began), so a later touch that began elsewhere
+    // and ends on that target does not act.
+    struct PendingTap {
+        std::size_t target = 0;
+        engine::TouchId id = 0;
+        float x = 0;
+        float y = 0;
+        bool ownedBy(const engine::TouchEvent& event) const {
+            return event.id == id && event.xStart == x && event.yStart == y;
+        }
+    };
+    std::optional<PendingTap> pending_;
     bool conversationShown_ = false;
     Look look_;
 };

@@ -74,6 +74,12 @@ void insertOrnaments(engine::Group& panel, engine::Group& column, bool magicStyl
     }
 }
 
+void fitBefore(engine::Text& line, float right) {
+    constexpr float gap = 3;
+    const float room = right - gap - line.x;
+    if (room > 0 && line.width() > room) line.xScale = line.yScale = room / line.width();
+}
+
 } // namespace infoDraw
 
 namespace {
@@ -118,8 +124,9 @@ void SkillInfoPanel::draw(const InfoModel& model, bool moreInfo, bool hidden) {
         const float textX = 4 + imageW + 4;
         for (std::size_t i = 0; i < row.lines.size(); ++i) {
             const float lineY = y + static_cast<float>(i) * lineStep;
-            text(*this, row.lines[i].text, 8, white, textX, lineY, engine::ReferencePoint::TopLeft,
-                 model.kind == "defence" ? 200 : 0);
+            auto line = text(*this, row.lines[i].text, 8, white, textX, lineY, engine::ReferencePoint::TopLeft,
+                             model.kind == "defence" ? 200 : 0);
+            if (model.kind != "defence") fitBefore(*line, columnX);
             if (moreInfo && !row.lines[i].next.empty()) {
                 text(*column, row.lines[i].next, 8, yellow, cellX, lineY, engine::ReferencePoint::TopLeft,
                      model.kind == "defence" ? 100 : 0);

@@ -80,6 +80,9 @@ std::shared_ptr<engine::Image> file(engine::Group& parent, const std::string& na
 std::shared_ptr<engine::DisplayObject> box(engine::Group& parent, float w, float h, float x, float y, std::uint8_t alpha);
 // The frame images: war style (armory) or magic style.
 void insertOrnaments(engine::Group& panel, engine::Group& column, bool magicStyle);
+// Draws a one-line text smaller when it would run past `right` (the next-level column's edge, less a
+// gap), so the column never hides its end.
+void fitBefore(engine::Text& line, float right);
 } // namespace infoDraw
 
 } // namespace velmar

@@ -945,7 +945,8 @@ const std::map<std::string, PicturePaint>& picturePainters() {
         {"side_info_magic_small.png", [](cairo_t* cr, double w, double h) {
              roundedRect(cr, 1.5, 1.5, w - 3, h - 3, 6);
              fillStroke(cr, {0, 0, 0, 0}, p::ARCANE, 3);
-             star(cr, w / 2, 8, 6, 2.5, 4, p::GOLD, p::GOLD_DARK, 0.6);
+             // In the top-left corner: the top centre holds the column's heading.
+             star(cr, 8, 8, 6, 2.5, 4, p::GOLD, p::GOLD_DARK, 0.6);
          }},
         {"side_info_ap_small.png", [](cairo_t* cr, double w, double h) {
              glow(cr, w * 0.6, h * 0.45, w * 0.45, hex(0xb080ff, 0.4));

@@ -63,6 +63,20 @@ TEST_F(AchievementsTest, ACardZoomsToTheMiddleOverTheDimmedListAndShrinksBack) {
     EXPECT_FLOAT_EQ(screen->dim()->alpha, 0);
 }
 
+TEST_F(AchievementsTest, ACardTappedWhileItShrinksZoomsAgainToFullSize) {
+    screen->tapCard(0);
+    harness.stepMs(600);
+    screen->tapCard(0);
+    harness.stepMs(200);
+    ASSERT_LT(screen->cards()[0].card->xScale, 1.0f) << "still on its way back";
+    screen->tapCard(0);
+    harness.stepMs(600);
+    EXPECT_EQ(screen->zoomed(), std::optional<std::size_t>(0));
+    EXPECT_FLOAT_EQ(screen->cards()[0].card->xScale, 1);
+    EXPECT_NEAR(onScreen(0).x, VELMAR.center.x - 10, 0.5);
+    EXPECT_FLOAT_EQ(screen->dim()->alpha, AchievementsList::dimAlpha);
+}
+
 TEST_F(AchievementsTest, PassingTheZoomToAnotherCardKeepsTheListDimmed) {
     tapOn(screen->cards()[0].card);
     harness.stepMs(600);

@@ -78,6 +78,35 @@ TEST_F(OptionsTest, TheWalkthroughBoxTurnsBothShopsTogether) {
     EXPECT_EQ(stored("walkthroughMagicShop"), engine::storage::Value(true));
 }
 
+// In either language every label ends before its check box ("Podpowiedzi w sklepach" is the longest).
+TEST_F(OptionsTest, EveryLabelEndsBeforeItsBox) {
+    const auto previous = language;
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        enter("mainMenuScene");
+        enter("optionsScene");
+        const auto shown = std::dynamic_pointer_cast<OptionsScreen>(harness.runtime().scenes().currentGroup());
+        ASSERT_TRUE(shown);
+        for (const auto& row : shown->rows()) {
+            const auto label = row.text->localBox();
+            const auto box = row.checked->localBox();
+            const float labelRight = row.text->localToContent({label.x + label.w, 0}).x;
+            const float boxLeft = row.checked->localToContent({box.x, 0}).x;
+            EXPECT_LT(labelRight, boxLeft) << lang << " " << row.label;
+        }
+    }
+    language = previous;
+}
+
+TEST_F(OptionsTest, TheWalkthroughBoxMendsAStoredPairThatDisagrees) {
+    options.walkthroughArmory = false; // the box shows this one
+    options.walkthroughMagicShop = true;
+    tapRow("walkthroughOptions");
+    EXPECT_TRUE(options.walkthroughArmory);
+    EXPECT_TRUE(options.walkthroughMagicShop);
+    EXPECT_EQ(stored("walkthroughMagicShop"), engine::storage::Value(true));
+}
+
 struct WarningCase {
     const char* row;
     const char* key;

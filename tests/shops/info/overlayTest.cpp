@@ -188,5 +188,23 @@ TEST_F(Overlay, TheHolderFadesInSwallowsTouchesAndATapHidesIt) {
     EXPECT_TRUE(overlay->holder()->isRemoved());
 }
 
+// A card icon opens its description over the overlay, which stays; a tap beside the icons closes it.
+TEST_F(Overlay, ACardIconOpensItsDescriptionAndTheOverlayStays) {
+    auto scene = engine::Group::create();
+    harness.stage()->insert(scene);
+    const auto overlay = NextEnemiesOverlay::attach(*scene);
+    overlay->show();
+    harness.stepMs(150);
+    const auto icon = findIn(*overlay->holder(), "icon_life.png");
+    ASSERT_TRUE(icon);
+    const auto box = icon->localBox();
+    const auto at = icon->localToContent({box.x + box.w / 2, box.y + box.h / 2});
+    harness.tap(at.x, at.y, 5);
+    harness.stepMs(200);
+    EXPECT_TRUE(overlay->shown());
+    EXPECT_TRUE(harness.find("popup_background.jpg"));
+    overlay->remove();
+}
+
 } // namespace
 } // namespace velmar

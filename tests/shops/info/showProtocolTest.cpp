@@ -166,6 +166,59 @@ TEST_F(ShowProtocol, ATapClosesThePanelAndADragDoesNot) {
     EXPECT_EQ(armory->openKind(), "addarcher") << "the icon opens it again";
 }
 
+// A row picture of an element panel opens its description; the tap goes to the picture, not the panel.
+TEST_F(ShowProtocol, ARowPictureOpensItsDescriptionAndThePanelStays) {
+    stats.magic.fire.level = 3;
+    magic->show("fire", false, texts);
+    harness.stepMs(200);
+    const auto panel = magic->openPanel();
+    ASSERT_TRUE(panel);
+    const auto picture = harness.find("fire_aoe.jpg");
+    ASSERT_TRUE(picture);
+    const auto box = picture->localBox();
+    const auto at = picture->localToContent({box.x + box.w / 2, box.y + box.h / 2});
+    harness.tap(at.x, at.y, 7);
+    harness.stepMs(200);
+    EXPECT_FALSE(panel->isRemoved());
+    EXPECT_EQ(magic->openPanel(), panel);
+    EXPECT_TRUE(harness.find("popup_background.jpg")) << "the picture's description";
+}
+
+// The one-line texts left of the next-level column (x 128), the column itself and the upgrade group aside.
+void currentTexts(const engine::Group& group, std::vector<std::shared_ptr<engine::Text>>& out) {
+    for (const auto& child : group.children()) {
+        if (child->name == "nextLevelColumn" || child->name == "apUpgrade") continue;
+        if (const auto sub = std::dynamic_pointer_cast<engine::Group>(child)) currentTexts(*sub, out);
+        if (const auto line = std::dynamic_pointer_cast<engine::Text>(child); line && line->x < 128) out.push_back(line);
+    }
+}
+
+// In either language the current values end before the next-level column, which would hide their ends
+// (the armory's column frame starts 2 units left of the column).
+TEST_F(ShowProtocol, CurrentValuesEndBeforeTheNextLevelColumn) {
+    stats.magic.fire.level = stats.magic.ice.level = stats.magic.lightning.level = stats.magic.poison.level = 3;
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        for (const char* kind : {"strength", "speed", "addarcher", "autofire", "fire", "ice", "lightning", "poison",
+                                 "mana", "ap"}) {
+            auto& info = SkillInfo::instance();
+            const std::string_view k = kind;
+            const bool armoryKind = k == "strength" || k == "speed" || k == "addarcher" || k == "autofire";
+            const auto panel = armoryKind ? info.getSkillInfo(kind, true, false, false)
+                                          : info.getSpellInfo(kind, true, false, false);
+            ASSERT_TRUE(panel) << kind;
+            std::vector<std::shared_ptr<engine::Text>> lines;
+            currentTexts(*panel, lines);
+            EXPECT_FALSE(lines.empty()) << kind;
+            for (const auto& line : lines) {
+                if (line == panel->description || line->text().empty()) continue;
+                EXPECT_LE(line->x + line->width() * line->xScale, 126.0f) << lang << " " << kind << ": " << line->text();
+            }
+        }
+    }
+    language = "en";
+}
+
 TEST_F(ShowProtocol, RemovingTwiceDoesNothing) {
     armory->show("speed", false, texts);
     harness.stepMs(200);
@@ -234,6 +287,18 @@ TEST_F(ShowProtocol, ARebuiltArcanePowerPanelKeepsTheListsOffset) {
     harness.tap(200, 200, 4);
     harness.stepMs(200);
     EXPECT_FALSE(magic->openPanel()) << "a tap on the list closes it";
+}
+
+// The description along the panel's bottom stays clear of the frame's corner star (centred 8 in from
+// the corner, 7 across) and ends before the coin (centred at x 140) and the price.
+TEST_F(ShowProtocol, ArcanePowerDescriptionClearsTheCornerAndTheCoin) {
+    magic->show("ap", false, InfoTexts{100, "Increase Arcane Power and then some more words", false});
+    const auto panel = magic->openPanel();
+    ASSERT_TRUE(panel && panel->description && panel->moneyTxt);
+    const auto& description = *panel->description;
+    EXPECT_GE(description.x, 15.0f);
+    EXPECT_LE(description.x + description.width(), 132.0f);
+    EXPECT_GT(panel->moneyTxt->x, 140.0f);
 }
 
 TEST_F(ShowProtocol, ArcanePowerAtItsTopLosesItsHeadingPriceAndDescriptionForThePlayThrough) {

@@ -99,6 +99,24 @@ TEST_F(ShopScenes, HubStartsTheMusicOnceAndMarksTheVisit) {
     EXPECT_EQ(playsOf("shop_music.mp3"), 1);
 }
 
+// In either language the hints' labels stay whole on the screen ("Zbrojownia" under the right edge's hint).
+TEST_F(ShopScenes, HubLabelsStayInsideTheVisibleArea) {
+    for (const char* lang : {"en", "pl"}) {
+        language = lang;
+        enter("chooseShopScene");
+        const auto hub = current<ChooseShopScene>();
+        ASSERT_EQ(hub->labels().size(), 3u);
+        for (const auto& label : hub->labels()) {
+            const auto box = label->localBox();
+            const float left = label->localToContent({box.x, 0}).x;
+            const float right = label->localToContent({box.x + box.w, 0}).x;
+            EXPECT_GE(left, static_cast<float>(VELMAR.x)) << lang << " " << label->text();
+            EXPECT_LE(right, static_cast<float>(VELMAR.x + VELMAR.width)) << lang << " " << label->text();
+        }
+    }
+    language = "en";
+}
+
 TEST_F(ShopScenes, SwipesOfFiftyDoNothingAndFiftyOneMove) {
     enter("chooseShopScene");
     swipe(200, 300, -50, 0);
@@ -236,6 +254,30 @@ TEST_F(ShopScenes, TouchThatBeganElsewhereDoesNotTap) {
     harness.stepFrames(2);
     EXPECT_FALSE(shop->item("strength")->isChosen);
     EXPECT_EQ(playsOf("tap_sfx.ogg"), 0);
+}
+
+// A touch that began on the arrow and was released elsewhere leaves no mark for a later touch that begins
+// elsewhere and ends on the arrow, whether the later touch has a new id or the same one (a mouse).
+TEST_F(ShopScenes, AnAbandonedTouchLeavesNoTapForTheNextTouch) {
+    newGame();
+    stats.money = 1000;
+    enter("armoryShopScene");
+    auto shop = current<ShopScene>();
+    const auto arrow = shop->item("strength")->arrow->localToContent({0, 0});
+    const engine::Vec2 away{250, 160};
+    for (const bool sameId : {false, true}) {
+        const auto first = ++touchIds;
+        harness.touchBegan(first, arrow.x, arrow.y);
+        harness.touchMoved(first, away.x, away.y);
+        harness.touchEnded(first, away.x, away.y);
+        const auto second = sameId ? first : ++touchIds;
+        harness.touchBegan(second, away.x, away.y);
+        harness.touchEnded(second, arrow.x, arrow.y);
+        harness.stepFrames(2);
+        EXPECT_FALSE(shop->item("strength")->isChosen) << (sameId ? "same id" : "new id");
+        EXPECT_EQ(playsOf("tap_sfx.ogg"), 0) << (sameId ? "same id" : "new id");
+    }
+    EXPECT_EQ(scenes().currentSceneName(), "armoryShopScene");
 }
 
 TEST_F(ShopScenes, TopLevelArrowIsDimmedAndStillSelects) {
