@@ -10,7 +10,9 @@
 #include "engine/ui/scrollView.hpp"
 #include "engine/ui/textField.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 namespace velmar::testing {
@@ -421,6 +423,57 @@ TEST_F(GameOverTest, ButtonsAreDeadBeforeTheReveal) {
     press(harness.find("exitGame"));
     harness.stepFrames(2);
     EXPECT_EQ(currentScene(), "gameOverScene");
+}
+
+// The box of an object in content coordinates.
+engine::Rect contentBox(const engine::DisplayObject& object) {
+    const auto box = object.localBox();
+    float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+    for (const auto& corner : {engine::Vec2{box.x, box.y}, engine::Vec2{box.x + box.w, box.y},
+                               engine::Vec2{box.x, box.y + box.h},
+                               engine::Vec2{box.x + box.w, box.y + box.h}}) {
+        const auto at = object.localToContent(corner);
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(GameOverTest, TheGoldArrowsPointAtTheOtherPageAndCoverNoText) {
+    loadAllAnimations();
+    game->otherAnimations = animationsLoader.otherAnimations;
+    openGameOver();
+    revealNow();
+    const auto arrows = harness.findAll("gold_arrow");
+    ASSERT_EQ(arrows.size(), 2u);
+    auto content = harness.find("gameOverContent");
+    ASSERT_TRUE(content);
+    std::vector<std::shared_ptr<engine::Text>> shown;
+    std::function<void(const engine::Group&)> gather = [&](const engine::Group& group) {
+        for (const auto& child : group.children()) {
+            if (auto text = std::dynamic_pointer_cast<engine::Text>(child); text && !text->text().empty()) {
+                shown.push_back(text);
+            } else if (auto inner = std::dynamic_pointer_cast<engine::Group>(child)) {
+                gather(*inner);
+            }
+        }
+    };
+    gather(*std::dynamic_pointer_cast<engine::Group>(content));
+    ASSERT_FALSE(shown.empty());
+    // The sheet's arrow points left: the score page's one is turned to point right, at the statistics page.
+    for (const auto& arrow : arrows) {
+        const bool onScorePage = arrow->localToContent({0, 0}).x < content->localToContent({static_cast<float>(VELMAR.width), 0}).x;
+        EXPECT_FLOAT_EQ(arrow->rotation, onScorePage ? 180 : 0);
+        for (const auto& text : shown) {
+            EXPECT_FALSE(overlap(contentBox(*arrow), contentBox(*text))) << "an arrow covers \"" << text->text() << "\"";
+        }
+    }
 }
 
 // ---- screenshots ----
