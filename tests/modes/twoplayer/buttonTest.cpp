@@ -3,6 +3,7 @@
 
 #include "tests/modes/twoplayer/matchFixture.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace velmar::testing {
@@ -46,6 +47,22 @@ TEST_F(SpellButton, ItChargesAfterFifteenStepsOfRunningMatchNotCountingTheHelp) 
     EXPECT_TRUE(buttonOf(1)->activeAnimation());
     EXPECT_DOUBLE_EQ(hudOf(1)->manaCurrent, 1000);
     EXPECT_DOUBLE_EQ(hudOf(2)->manaCurrent, 1900);
+}
+
+TEST_F(SpellButton, TheRechargeRingShowsAroundTheButtonBeneathIt) {
+    startMatch();
+    for (int player : {1, 2}) {
+        const auto button = buttonOf(player);
+        const auto ring = button->spellProgressBar;
+        ASSERT_TRUE(ring->isVisible && ring->alpha > 0) << player;
+        EXPECT_EQ(ring->localToContent({0, 0}).x, button->localToContent({0, 0}).x);
+        const float buttonSize = button->localBox().w * button->xScale;
+        const float ringSize = ring->width() * ring->xScale;
+        EXPECT_GT(ringSize, buttonSize + 4) << "the ring must stand out around the button of player " << player;
+        const auto& layer = game->interfaceGroup->children();
+        const auto at = [&](const std::shared_ptr<engine::DisplayObject>& o) { return std::find(layer.begin(), layer.end(), o); };
+        EXPECT_LT(at(ring), at(button));
+    }
 }
 
 TEST_F(SpellButton, NoCastBehindTheOwnLineNearTheButtonOrOnACancel) {
