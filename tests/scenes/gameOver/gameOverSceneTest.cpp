@@ -425,6 +425,36 @@ TEST_F(GameOverTest, ButtonsAreDeadBeforeTheReveal) {
     EXPECT_EQ(currentScene(), "gameOverScene");
 }
 
+TEST_F(GameOverTest, ThePagesScrollOneWayAtATime) {
+    openGameOver();
+    revealNow();
+    auto view = std::dynamic_pointer_cast<engine::ui::ScrollView>(harness.find("gameOverPages"));
+    ASSERT_TRUE(view);
+    ASSERT_LT(view->minPosition().y, 0) << "the statistics page is taller than the screen";
+    const auto drag = [&](float x1, float y1, float x2, float y2) {
+        const auto id = ++touchIds;
+        harness.touchBegan(id, x1, y1);
+        for (int step = 1; step <= 5; ++step) {
+            harness.touchMoved(id, x1 + (x2 - x1) * step / 5, y1 + (y2 - y1) * step / 5);
+            harness.stepFrames(1);
+        }
+        harness.touchEnded(id, x2, y2);
+        advance(1000); // any inertia or spring back comes to rest
+        return view->contentPosition();
+    };
+    // On the score page: up and down does nothing.
+    EXPECT_FLOAT_EQ(drag(160, 400, 160, 150).y, 0);
+    // At the right end the statistics page scrolls down, and then not sideways.
+    view->scrollToPosition(view->minPosition().x, std::nullopt);
+    advance(100);
+    const float down = drag(160, 400, 160, 250).y;
+    EXPECT_LT(down, 0);
+    EXPECT_FLOAT_EQ(drag(60, 300, 260, 300).x, view->minPosition().x);
+    // Back at its top, sideways works again.
+    EXPECT_FLOAT_EQ(drag(160, 100, 160, 400).y, 0);
+    EXPECT_GT(drag(60, 300, 260, 300).x, view->minPosition().x);
+}
+
 // The box of an object in content coordinates.
 engine::Rect contentBox(const engine::DisplayObject& object) {
     const auto box = object.localBox();
