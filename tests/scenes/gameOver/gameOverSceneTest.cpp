@@ -1,6 +1,7 @@
 #include "tests/scenes/flowFixture.hpp"
 
 #include "game/content/levelsLoader.hpp"
+#include "game/foundation/popupTrovana.hpp"
 #include "game/foundation/scoreoid.hpp"
 #include "game/foundation/scores.hpp"
 #include "game/scenes/scoreLists.hpp"
@@ -329,6 +330,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedPost{500, R"({"success":"ok"})", "Network error! Please try again."},
                       FailedPost{200, "<html>oops</html>", "Network error! Please try again."},
                       FailedPost{200, R"({"result":"fine"})", "Network error! Please try again."}));
+
+TEST_F(GameOverTest, APostWithoutAnAnswerEndsInTheErrorPopupNotAnEndlessLoading) {
+    writeSlot(2, 1234);
+    openGameOver();
+    revealNow();
+    engine::net::HttpSettings quick;
+    quick.allowLoopbackHttp = true;
+    quick.connectTimeoutMs = 300;
+    quick.totalTimeoutMs = 300;
+    scoreoid.configure({server.url(""), "3c9a1f0e5b2d4068a9e1f7c3b5d2e4a6c8f0b1d7", "qW3rT5yU7"}, "linux", quick);
+    {
+        const std::lock_guard lock(mutex);
+        postReply.delayMs = 3000; // answered only long after the client gave up
+    }
+    shareAs("Ola");
+    EXPECT_EQ(popupText(), "Network error! Please try again.");
+    for (const auto& body : harness.findAll("popupBody")) {
+        auto loading = std::dynamic_pointer_cast<popup_trovana::LoadingPopup>(body);
+        EXPECT_TRUE(!loading || loading->isClosed()) << "the Loading cover is gone";
+    }
+    EXPECT_TRUE(harness.find("share"));
+    EXPECT_EQ(saveGame::load(2).level, 5);
+}
 
 TEST_F(GameOverTest, SuccessStoresTheNameRemovesOnlyThisSessionsSlotsAndFetchesAgain) {
     writeSlot(1, 1234);
