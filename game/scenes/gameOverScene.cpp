@@ -148,8 +148,10 @@ void GameOverScene::buildPages() {
     auto statisticsPage = statisticsPage::create(readStatisticsFigures(), W());
     statisticsPage->x = 1.1f * W();
     hidden_->insert(statisticsPage);
-    goldArrow(*hidden_, W() - 20, 105, 0);
-    goldArrow(*hidden_, 1.1f * W() + 20, 105, 180);
+    // Each arrow points at the other page (the sheet's arrow points left): one beside the share button,
+    // one beside the statistics page's title, where no row stands.
+    goldArrow(*hidden_, W() - 20, 105, 180);
+    goldArrow(*hidden_, 1.1f * W() + 20, statisticsPage::titleY, 0);
 
     // The exit and load buttons, which stay dead until the reveal.
     for (const auto& [key, x] : {std::pair{"exitGame", 50.0f}, std::pair{"loadGameHeader", W() - 50}}) {

@@ -273,8 +273,9 @@ void SaveGameScene::drawList() {
         item->y = y;
         auto plate = flow::frame(*item, "blank_achievement_earned.png", 0, 0);
         if (entry.used) {
+            // Both lines on the plate's wooden face, which lies a little above the plate's middle.
             flow::text(*item, {entry.title, flow::titleFont, 16, flow::white, 0, -7});
-            flow::text(*item, {entry.subtitle, flow::rowFont, 10, flow::white, 0, 11});
+            flow::text(*item, {entry.subtitle, flow::rowFont, 10, flow::white, 0, 6});
         } else {
             flow::text(*item, {entry.title, flow::titleFont, 16, flow::white, 0, 0});
         }

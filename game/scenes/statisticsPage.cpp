@@ -38,8 +38,8 @@ public:
     PageWriter(engine::Group& page, float width) : page_(page), width_(width) {}
 
     void heading(const std::string& key) {
-        flow::text(page_, {VELMAR.l(key), flow::titleFont, 22, flow::white, width_ / 2, y_ + 12});
-        y_ += 34;
+        flow::text(page_, {VELMAR.l(key), flow::titleFont, 22, flow::white, width_ / 2, y_ + headingMid});
+        y_ += headingBand;
     }
     void row(const std::string& key, const std::string& figure) {
         label(VELMAR.l(key));
@@ -70,7 +70,10 @@ private:
 
     engine::Group& page_;
     float width_;
-    float y_ = 10;
+    static constexpr float top = 10;
+    static constexpr float headingMid = statisticsPage::titleY - top;
+    static constexpr float headingBand = statisticsPage::titleBand - top;
+    float y_ = top;
 };
 
 } // namespace

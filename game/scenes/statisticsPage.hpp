@@ -42,6 +42,10 @@ StatisticsFigures readStatisticsFigures();
 namespace statisticsPage {
 // The page, `width` wide, its top-left at its origin.
 std::shared_ptr<engine::Group> create(const StatisticsFigures& figures, float width);
+// The y of the title's middle; the band beside the title is free of figures.
+constexpr float titleY = 22;
+// The height of the title's band: the first row stands below it.
+constexpr float titleBand = 50;
 } // namespace statisticsPage
 
 } // namespace velmar

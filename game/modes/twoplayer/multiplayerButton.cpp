@@ -22,6 +22,8 @@ constexpr float indicatorSize = 165;
 constexpr double spinnerTurnMs = 1000;
 constexpr double indicatorTurnMs = 2000;
 constexpr double hitSoundDelayMs = 300;
+// The ring's frames are smaller than the button: drawn this far out around it, so it shows beneath it.
+constexpr float ringOverhang = 8;
 
 // A 360-degree turn of `object` over `ms`; `again` runs at its end.
 std::shared_ptr<ManagedTransition> turnOnce(const std::shared_ptr<engine::DisplayObject>& object, double ms,
@@ -53,7 +55,8 @@ std::shared_ptr<MultiplayerButton> MultiplayerButton::create(Params params) {
     button->x = params.x;
     button->y = params.y;
     button->rotation = params.rotation;
-    button->insert(VELMAR.img(params.type + ".png"));
+    const auto image = VELMAR.img(params.type + ".png");
+    button->insert(image);
 
     button->ownGroup = engine::Group::create();
     button->ownGroup->name = "spellButtonSpinner";
@@ -61,6 +64,10 @@ std::shared_ptr<MultiplayerButton> MultiplayerButton::create(Params params) {
     button->spellProgressBar = progressBar::newMaskedCircleBar(
         {.sprite = ringSprite("Spell button", ringSteps), .time = delay / ringSteps, .color = {0, 255, 0, 255}, .scale = {}});
     button->spellProgressBar->name = "spellRing";
+    if (const float ringWidth = button->spellProgressBar->width(); ringWidth > 0 && image->width() > 0) {
+        const float scale = (image->width() + 2 * ringOverhang) / ringWidth;
+        button->spellProgressBar->xScale = button->spellProgressBar->yScale = scale;
+    }
     button->spellProgressBar->x = params.x;
     button->spellProgressBar->y = params.y;
     button->spellProgressBar->rotation = params.rotation;

@@ -3,6 +3,7 @@
 
 #include "tests/modes/twoplayer/matchFixture.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace velmar::testing {
@@ -46,6 +47,22 @@ TEST_F(SpellButton, ItChargesAfterFifteenStepsOfRunningMatchNotCountingTheHelp) 
     EXPECT_TRUE(buttonOf(1)->activeAnimation());
     EXPECT_DOUBLE_EQ(hudOf(1)->manaCurrent, 1000);
     EXPECT_DOUBLE_EQ(hudOf(2)->manaCurrent, 1900);
+}
+
+TEST_F(SpellButton, TheRechargeRingShowsAroundTheButtonBeneathIt) {
+    startMatch();
+    for (int player : {1, 2}) {
+        const auto button = buttonOf(player);
+        const auto ring = button->spellProgressBar;
+        ASSERT_TRUE(ring->isVisible && ring->alpha > 0) << player;
+        EXPECT_EQ(ring->localToContent({0, 0}).x, button->localToContent({0, 0}).x);
+        const float buttonSize = button->localBox().w * button->xScale;
+        const float ringSize = ring->width() * ring->xScale;
+        EXPECT_GT(ringSize, buttonSize + 4) << "the ring must stand out around the button of player " << player;
+        const auto& layer = game->interfaceGroup->children();
+        const auto at = [&](const std::shared_ptr<engine::DisplayObject>& o) { return std::find(layer.begin(), layer.end(), o); };
+        EXPECT_LT(at(ring), at(button));
+    }
 }
 
 TEST_F(SpellButton, NoCastBehindTheOwnLineNearTheButtonOrOnACancel) {
@@ -135,6 +152,44 @@ TEST_F(SpellButton, EachButtonHasItsOwnPlayersSpell) {
     EXPECT_FLOAT_EQ(buttonOf(2)->rotation, 180);
     EXPECT_FLOAT_EQ(buttonOf(2)->x, 60);
     EXPECT_FLOAT_EQ(buttonOf(1)->x, 260);
+}
+
+TEST_F(SpellButton, BothPlayersDragAtOnceWhileAThirdFingerShoots) {
+    quietSchedule();
+    startMatch();
+    charge(1);
+    charge(2);
+    const auto at1 = buttonPoint(1);
+    const auto at2 = buttonPoint(2);
+    harness.touchBegan(1, at1.x, at1.y);
+    harness.touchBegan(2, at2.x, at2.y);
+    harness.touchMoved(1, 200, 150); // player 1 rains on player 2's half
+    harness.touchMoved(2, 120, 330); // and player 2 on player 1's
+    ASSERT_TRUE(buttonOf(1)->isDragging());
+    ASSERT_TRUE(buttonOf(2)->isDragging());
+    EXPECT_FLOAT_EQ(buttonOf(1)->dragObject()->y, 150);
+    EXPECT_FLOAT_EQ(buttonOf(2)->dragObject()->y, 330);
+
+    harness.touchBegan(3, 100, 300); // player 1's zone, while both drags are held
+    EXPECT_FALSE(archerOf(1)->isReady);
+    EXPECT_TRUE(archerOf(2)->isReady);
+    harness.touchEnded(3, 100, 300);
+    EXPECT_TRUE(buttonOf(1)->isDragging()) << "another finger leaves the drag alone";
+
+    harness.touchEnded(1, 200, 150);
+    harness.touchEnded(2, 120, 330);
+    EXPECT_FALSE(buttonOf(1)->isCharged());
+    EXPECT_FALSE(buttonOf(2)->isCharged());
+    std::set<std::shared_ptr<Objectile>> seen;
+    const double start = harness.nowMs();
+    while (harness.nowMs() - start < 2500) {
+        harness.stepFrames(1);
+        for (const auto& f : fireballs()) seen.insert(f);
+    }
+    int onTwo = 0, onOne = 0;
+    for (const auto& f : seen) (f->y < 240 ? onTwo : onOne)++;
+    EXPECT_EQ(onTwo, 5);
+    EXPECT_EQ(onOne, 5);
 }
 
 TEST_F(SpellButton, ACastWaitsWhileTheMatchIsPausedAndTouchesAreIgnored) {

@@ -1,6 +1,7 @@
 #include "tests/scenes/flowFixture.hpp"
 
 #include "game/content/levelsLoader.hpp"
+#include "game/foundation/popupTrovana.hpp"
 #include "game/foundation/scoreoid.hpp"
 #include "game/foundation/scores.hpp"
 #include "game/scenes/scoreLists.hpp"
@@ -10,7 +11,9 @@
 #include "engine/ui/scrollView.hpp"
 #include "engine/ui/textField.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 namespace velmar::testing {
@@ -328,6 +331,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedPost{200, "<html>oops</html>", "Network error! Please try again."},
                       FailedPost{200, R"({"result":"fine"})", "Network error! Please try again."}));
 
+TEST_F(GameOverTest, APostWithoutAnAnswerEndsInTheErrorPopupNotAnEndlessLoading) {
+    writeSlot(2, 1234);
+    openGameOver();
+    revealNow();
+    engine::net::HttpSettings quick;
+    quick.allowLoopbackHttp = true;
+    quick.connectTimeoutMs = 300;
+    quick.totalTimeoutMs = 300;
+    scoreoid.configure({server.url(""), "3c9a1f0e5b2d4068a9e1f7c3b5d2e4a6c8f0b1d7", "qW3rT5yU7"}, "linux", quick);
+    {
+        const std::lock_guard lock(mutex);
+        postReply.delayMs = 3000; // answered only long after the client gave up
+    }
+    shareAs("Ola");
+    EXPECT_EQ(popupText(), "Network error! Please try again.");
+    for (const auto& body : harness.findAll("popupBody")) {
+        auto loading = std::dynamic_pointer_cast<popup_trovana::LoadingPopup>(body);
+        EXPECT_TRUE(!loading || loading->isClosed()) << "the Loading cover is gone";
+    }
+    EXPECT_TRUE(harness.find("share"));
+    EXPECT_EQ(saveGame::load(2).level, 5);
+}
+
 TEST_F(GameOverTest, SuccessStoresTheNameRemovesOnlyThisSessionsSlotsAndFetchesAgain) {
     writeSlot(1, 1234);
     writeSlot(3, 1234);
@@ -421,6 +447,87 @@ TEST_F(GameOverTest, ButtonsAreDeadBeforeTheReveal) {
     press(harness.find("exitGame"));
     harness.stepFrames(2);
     EXPECT_EQ(currentScene(), "gameOverScene");
+}
+
+TEST_F(GameOverTest, ThePagesScrollOneWayAtATime) {
+    openGameOver();
+    revealNow();
+    auto view = std::dynamic_pointer_cast<engine::ui::ScrollView>(harness.find("gameOverPages"));
+    ASSERT_TRUE(view);
+    ASSERT_LT(view->minPosition().y, 0) << "the statistics page is taller than the screen";
+    const auto drag = [&](float x1, float y1, float x2, float y2) {
+        const auto id = ++touchIds;
+        harness.touchBegan(id, x1, y1);
+        for (int step = 1; step <= 5; ++step) {
+            harness.touchMoved(id, x1 + (x2 - x1) * step / 5, y1 + (y2 - y1) * step / 5);
+            harness.stepFrames(1);
+        }
+        harness.touchEnded(id, x2, y2);
+        advance(1000); // any inertia or spring back comes to rest
+        return view->contentPosition();
+    };
+    // On the score page: up and down does nothing.
+    EXPECT_FLOAT_EQ(drag(160, 400, 160, 150).y, 0);
+    // At the right end the statistics page scrolls down, and then not sideways.
+    view->scrollToPosition(view->minPosition().x, std::nullopt);
+    advance(100);
+    const float down = drag(160, 400, 160, 250).y;
+    EXPECT_LT(down, 0);
+    EXPECT_FLOAT_EQ(drag(60, 300, 260, 300).x, view->minPosition().x);
+    // Back at its top, sideways works again.
+    EXPECT_FLOAT_EQ(drag(160, 100, 160, 400).y, 0);
+    EXPECT_GT(drag(60, 300, 260, 300).x, view->minPosition().x);
+}
+
+// The box of an object in content coordinates.
+engine::Rect contentBox(const engine::DisplayObject& object) {
+    const auto box = object.localBox();
+    float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+    for (const auto& corner : {engine::Vec2{box.x, box.y}, engine::Vec2{box.x + box.w, box.y},
+                               engine::Vec2{box.x, box.y + box.h},
+                               engine::Vec2{box.x + box.w, box.y + box.h}}) {
+        const auto at = object.localToContent(corner);
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(GameOverTest, TheGoldArrowsPointAtTheOtherPageAndCoverNoText) {
+    loadAllAnimations();
+    game->otherAnimations = animationsLoader.otherAnimations;
+    openGameOver();
+    revealNow();
+    const auto arrows = harness.findAll("gold_arrow");
+    ASSERT_EQ(arrows.size(), 2u);
+    auto content = harness.find("gameOverContent");
+    ASSERT_TRUE(content);
+    std::vector<std::shared_ptr<engine::Text>> shown;
+    std::function<void(const engine::Group&)> gather = [&](const engine::Group& group) {
+        for (const auto& child : group.children()) {
+            if (auto text = std::dynamic_pointer_cast<engine::Text>(child); text && !text->text().empty()) {
+                shown.push_back(text);
+            } else if (auto inner = std::dynamic_pointer_cast<engine::Group>(child)) {
+                gather(*inner);
+            }
+        }
+    };
+    gather(*std::dynamic_pointer_cast<engine::Group>(content));
+    ASSERT_FALSE(shown.empty());
+    // The sheet's arrow points left: the score page's one is turned to point right, at the statistics page.
+    for (const auto& arrow : arrows) {
+        const bool onScorePage = arrow->localToContent({0, 0}).x < content->localToContent({static_cast<float>(VELMAR.width), 0}).x;
+        EXPECT_FLOAT_EQ(arrow->rotation, onScorePage ? 180 : 0);
+        for (const auto& text : shown) {
+            EXPECT_FALSE(overlap(contentBox(*arrow), contentBox(*text))) << "an arrow covers \"" << text->text() << "\"";
+        }
+    }
 }
 
 // ---- screenshots ----

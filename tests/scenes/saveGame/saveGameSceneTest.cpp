@@ -184,6 +184,39 @@ TEST_F(SaveGameTest, WithNothingSavedLoadModeShowsSixEmptySlotsThatTakeNoTouch) 
     for (int slot = 1; slot <= saveSlotCount; ++slot) EXPECT_TRUE(openBox(saveSlotBoxName(slot))->retrieve("level"));
 }
 
+class SlotPlateTest : public SaveGameTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SlotPlateTest, AUsedSlotsTextsStayInsideItsPlate) {
+    setLanguage(GetParam());
+    ASSERT_TRUE(loadTexts());
+    stats.level = 23;
+    ASSERT_TRUE(saveSlots::saveRunning(2)); // the date as a save writes it in this language
+    Stats autosave = saveGame::load(2);
+    ASSERT_TRUE(saveGame::save(1, autosave));
+    enter("saveGameScene", loadAsScene());
+    // The plate's wooden face, inside its ribbons and its gold frame, from the plate's top left.
+    constexpr float faceLeft = 21, faceRight = 210, faceTop = 7, faceBottom = 33;
+    for (int slot : {1, 2}) {
+        auto entry = std::dynamic_pointer_cast<engine::Group>(harness.find("slot" + std::to_string(slot)));
+        ASSERT_TRUE(entry);
+        const auto plate = entry->children()[0];
+        const auto corner = plate->localToContent({plate->localBox().x, plate->localBox().y});
+        for (const auto& child : entry->children()) {
+            auto text = std::dynamic_pointer_cast<engine::Text>(child);
+            if (!text) continue;
+            const auto box = text->localBox();
+            const auto from = text->localToContent({box.x, box.y + box.h / 2});
+            const float glyphs = text->fontSize() * 0.4f; // half the height of the letters
+            const std::string what = std::string(GetParam()) + ": " + text->text();
+            EXPECT_GE(from.x - corner.x, faceLeft) << what;
+            EXPECT_LE(from.x + box.w - corner.x, faceRight) << what;
+            EXPECT_GE(from.y - glyphs - corner.y, faceTop) << what;
+            EXPECT_LE(from.y + glyphs - corner.y, faceBottom) << what;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Languages, SlotPlateTest, ::testing::Values("en", "pl"));
+
 TEST_F(SaveGameTest, SaveModeShowsFiveAndSavesIntoAnEmptyOneAtOnce) {
     writeSlot(1, 5, 1);
     openPopup(asPopup("save"));
