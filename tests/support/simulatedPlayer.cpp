@@ -1,5 +1,7 @@
 #include "tests/support/simulatedPlayer.hpp"
 
+#include "tests/support/levelTrace.hpp"
+
 #include "game/battle/gameController.hpp"
 #include "game/battle/levelInstance.hpp"
 #include "game/combat/enemy.hpp"
@@ -300,7 +302,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     const double start = run_.nowMs();
     const int castsBefore = player_.areaCasts();
     const int tracesBefore = player_.traces();
-    combat::setHitListener([&record](const HitRecord& hit, double lost) {
+    std::unique_ptr<LevelTrace> trace;
+    if (traceOut_ && record.index == traceIndex_) trace = std::make_unique<LevelTrace>(*traceOut_, record.index);
+    combat::setHitListener([&record, &trace](const HitRecord& hit, double lost) {
+        if (trace) trace->hit(hit, lost);
         if (hit.powerSpell) record.powerDamage += lost;
         else if (hit.hitType == HitType::arrow) record.arrowDamage += lost;
         else record.areaDamage += lost;
@@ -325,6 +330,7 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             record.areaCasts = player_.areaCasts() - castsBefore;
             record.powerSpells = player_.traces() - tracesBefore;
             combat::setHitListener({});
+            if (trace) trace->finish(record.clearMs, record.won);
             if (!record.won) return true;
             // On to the panel (or the game's end after the last level), drops still collected.
             const bool shown = player_.playUntil(
@@ -334,6 +340,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             return shown || fail("no between-levels panel after the level");
         }
         player_.playFrame();
+        if (trace) {
+            const auto now = LevelInstance::current();
+            trace->frame(run_.nowMs() - start, now && now->wall ? now->wall->hp() : -1, stats.lifes);
+        }
     }
     combat::setHitListener({});
     return fail("the level outlasted twenty minutes");

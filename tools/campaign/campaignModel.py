@@ -415,10 +415,9 @@ RAINBOW_ELEMENT_LEVEL = 4  # and only once every path holds every element at thi
 RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
-FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
+FINAL_LINES = 7         # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
 FINAL_ESCORT = 0.78     # the final escort's hit points, as a share of the last regular level's curve
-FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
-FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
+FINAL_BOSS_FLOOR = 30   # the Dark One stands at least this long against the weakest path's arrows alone
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
 SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share of a mixed enemy at least
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
@@ -432,10 +431,17 @@ BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the s
 BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
 BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
 FINAL_BLOW = 4.0        # the final level's blows this times harder, sized on the weakest path's wall as it stands
-FINAL_RAVAGERS = 12     # ravagers in the final escort, in pairs
+FINAL_RAVAGERS = 8      # ravagers in the final escort, in pairs
 FINAL_LINE_DELAY = 2000 # ms between the final escort's lines
-FINAL_RAY_SHARE = 0.2   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
+FINAL_RAY_SHARE = 0.3   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
 RAY_FRAMES = 150        # frames a ray lasts (game/combat/darkBoss)
+# The Dark One's own resistances: his tier's row, but the fire sweep and the swamp do not simply end him
+# (the sweep kills whatever fire does not stop, the swamp takes an enemy's whole hit points): fire stops at
+# him, the swamp takes a quarter; lightning's Power Spell leaves him one breath by its own rule.
+FINAL_BOSS_SPECIAL = {"fire": None, "poison": 0.25}   # element: its value (None: the tier's)
+FINAL_BOSS_HARD = 0.5   # his resistances but lightning's (his weak spot) at this share of his tier's
+FINAL_BOSS_SPEED = 1.0  # his pace factor: he reaches the wall while the escort still comes
+FINAL_BOSS_START = 0     # ms
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -783,6 +789,14 @@ def prologue():
     ]
     return {"index": 1, "timeBeforeNextLevel": 3000, "enemies": e, "order": order}
 
+def final_boss_resistances():
+    row = TIERS[str(tier_of(101))]["dark_boss"]
+    out = {e: {"value": round(r["value"] * (1 if e == "lightning" else FINAL_BOSS_HARD), 2),
+               "resistSpecial": r["resistSpecial"]} for e, r in row.items()}
+    for e, value in FINAL_BOSS_SPECIAL.items():
+        out[e] = {"value": out[e]["value"] if value is None else value, "resistSpecial": True}
+    return out
+
 def final_level(last, curve_unit, timelines):
     """The Dark One with an escort at the last regular level's curve, every element at its top level."""
     n = 101
@@ -800,11 +814,12 @@ def final_level(last, curve_unit, timelines):
     arrows = [arrows_per_second(c, "dark_boss") for c in caps.values()]
     before = sum(v["hp"] * v["enemyCount"] for v in last["enemies"].values())
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
-    boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
+    # the Dark One takes what the cap leaves the escort; his resistances make him stand far longer than that
+    boss = max(min(arrows) * FINAL_BOSS_FLOOR, FINAL_STEP * before - escort)
     enemies["darkBoss"] = {"image": "dark_boss", "enemyType": "dark_boss", "enemyName": "The Dark One",
                            "enemyCount": 1, "hp": int(round(boss, -3)), "damage": max(8, round(min_wall(timelines, n, 0) * FINAL_RAY_SHARE / RAY_FRAMES)), "damageType": 4,
-                           "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
-                           "darkBoss": True, "repair": 0.5}
+                           "speed": FINAL_BOSS_SPEED, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
+                           "darkBoss": True, "repair": 0.5, "resistances": final_boss_resistances()}
     order = [
         {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY, "random": False},
         {"name": "devil", "start": 3000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
@@ -812,7 +827,7 @@ def final_level(last, curve_unit, timelines):
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
         {"name": "ice_monster", "start": 10000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
         {"name": "ravager", "start": 8000, "amount": 2, "count": FINAL_RAVAGERS // 2, "delay": 5000},
-        {"name": "darkBoss", "start": 15000, "amount": 1, "minX": 150, "maxX": 170},
+        {"name": "darkBoss", "start": FINAL_BOSS_START, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
 
