@@ -429,6 +429,8 @@ BOSS_BLOW = 6.0         # a boss's own blows this times harder than a regular en
 BOSS_ESCORT_BLOW = 1.5  # a boss level's escort strikes this times harder
 BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the spawning time at index 11 (its
 BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
+BOSS_STAND = 12.0       # a summoning boss stands calling this long against the strongest path's arrows alone
+BOSS_SUMMON_CALLS = 1   # calls a boss level's summoners make in the sizing of its hit points
 BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
 FINAL_BLOW = 4.0        # the final level's blows this times harder, sized on the weakest path's wall as it stands
 FINAL_RAVAGERS = 8      # ravagers in the final escort, in pairs
@@ -501,28 +503,35 @@ def plan_level(n):
         return cap_flyers([(k, per) for k in escort] + [(boss, 1 if n < 91 else 2)])
     return mixed_plan(n)
 
-def summons_of(plan):
+def summons_of(plan, calls=3):
     """(summoned key, how many) a plan's summoners call: about three calls each."""
     out = {}
     for key, cnt in plan:
         v = variant(key)
         if "summon" in v:
             s, amount = v["summon"]
-            out[s] = out.get(s, 0) + amount * 3 * cnt
+            out[s] = out.get(s, 0) + amount * calls * cnt
     return out
 
-def hp_mix(plan):
-    """(kind, hit points at unit 1) of a plan, summons included; runners apart (one arrow kills them)."""
+def hp_mix(plan, boss_level=False):
+    """(kind, hit points at unit 1) of a plan, summons included; runners apart (one arrow kills them).
+    On a boss level the summons count as hit points of one call: the summoners are shot first and call
+    little (summoned runners cost no attention there, they come in the boss's time)."""
     mix, runners = [], 0
-    for key, cnt in list(plan) + list(summons_of(plan).items()):
+    calls = BOSS_SUMMON_CALLS if boss_level else 3
+    for key, cnt in plan:
         v = variant(key)
         if v["enemyType"] == "suicidal": runners += cnt
         else: mix.append((v["image"], v["hp"] * cnt))
+    for key, cnt in summons_of(plan, calls).items():
+        v = variant(key)
+        if v["enemyType"] == "suicidal" and not boss_level: runners += cnt
+        else: mix.append((v["image"], v["hp"] * cnt))
     return mix, runners
 
-def unit_hp_for(plan, n, caps, share):
+def unit_hp_for(plan, n, caps, share, boss_level=False):
     """The hit points of a weight-1 enemy that make the plan take `share` of the level on its hardest path."""
-    mix, runners = hp_mix(plan)
+    mix, runners = hp_mix(plan, boss_level)
     if not mix: return None
     best = None
     for cap in caps.values():
@@ -672,20 +681,30 @@ def rush(enemy):
     if enemy["enemyType"] != "flying": enemy["speed"] = round(enemy["speed"] * BOSS_RUSH, 2)
     return enemy
 
+def summoner_stand(v, caps):
+    """A summoning boss's hit points: it stands calling BOSS_STAND seconds against the strongest path's arrows."""
+    return max(arrows_per_second(cap, v["image"]) for cap in caps.values()) * BOSS_STAND
+
+def summon_wall(timelines, n):
+    """A boss level's summons strike the wall as the weakest path owns it then: they come late in the level."""
+    return min_wall(timelines, n, 0) * BOSS_ESCORT_BLOW if n in BOSSES else None
+
 def boss_squeeze(n):
     return BOSS_SQUEEZE - BOSS_SQUEEZE_STEP * (n - 11)
 
-def build_level(n, plan, unit, caps, wall, rainbow_from):
+def build_level(n, plan, unit, caps, wall, rainbow_from, summon_wall=None):
+    """summon_wall: the wall the summons' blows are sized on (the level's own by default)."""
     um = unit_money(plan, n)
     enemies = {}
     for key, cnt in plan:
         v = variant(key)
         hp = unit * v["hp"]
         if is_flyer(key) and not is_boss_key(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
+        if is_boss_key(key) and "summon" in v: hp = max(hp, summoner_stand(v, caps))
         blow = wall * BOSS_BLOW / BOSS_ESCORT_BLOW if is_boss_key(key) else wall
         enemies[key] = make_enemy(key, v, n, hp, um, blow, cnt)
     for s in summons_of(plan):
-        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, wall, 0)
+        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, summon_wall or wall, 0)
     total_time = spawn_time(n)
     if n in BOSSES:
         for e in enemies.values(): rush(e)
@@ -719,7 +738,7 @@ def unit_curve(timelines):
     for n in range(2, 101):
         caps, plan = capacities(timelines, n), plan_level(n)
         if n in BOSSES:
-            unit[n] = min(unit_hp_for(plan, n, caps, pressure(n)), chain[n] * BOSS_STEP)
+            unit[n] = min(unit_hp_for(plan, n, caps, pressure(n), True), chain[n] * BOSS_STEP)
         elif is_intro(n):
             eased = unit_hp_for(plan, n, caps, INTRO_EASE * pressure(n))
             unit[n] = chain[n] * INTRO_HP if eased is None else min(chain[n] * INTRO_HP, eased)
@@ -741,11 +760,12 @@ def build_all():
         chain, unit = unit_curve(timelines)
         for n in range(2, 101):
             levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n),
-                                    rainbow_from)
+                                    rainbow_from, summon_wall(timelines, n))
         timelines = run_paths(lambda n: level_gold(levels[n]) if n in levels else 0)
     chain, unit = unit_curve(timelines)
     for n in range(2, 101):
-        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n), rainbow_from)
+        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n), rainbow_from,
+                                summon_wall(timelines, n))
     levels[1] = prologue()
     levels[101] = final_level(levels[100], chain[100], timelines)
     return levels, timelines, rainbow_from
@@ -921,15 +941,17 @@ def read_all():
 
 # ---------------- the report: what the files as they stand do on each path ----------------
 def level_load(lvl, cap):
-    """Share of the level's time the path needs to bring every enemy down (summons: three calls each)."""
+    """Share of the level's time the path needs to bring every enemy down (summons: three calls each; on a
+    boss level one call, as hit points, as its hit points are sized)."""
     mix, runners = [], 0
+    boss_level = lvl["index"] in BOSSES
     for v in lvl["enemies"].values():
         if v.get("rainbow"): continue
         cnt = v["enemyCount"]
         if v.get("enemyToSummon"):
             s = lvl["enemies"][v["enemyToSummon"]]
-            called = v["enemyToSummonAmount"] * 3 * cnt
-            if s["enemyType"] == "suicidal": runners += called
+            called = v["enemyToSummonAmount"] * (BOSS_SUMMON_CALLS if boss_level else 3) * cnt
+            if s["enemyType"] == "suicidal" and not boss_level: runners += called
             else: mix.append((s["image"], s["hp"] * called))
         if v["enemyType"] == "suicidal": runners += cnt
         elif v["enemyType"] != "dark_boss": mix.append((v["image"], v["hp"] * cnt))
