@@ -415,7 +415,7 @@ RAINBOW_ELEMENT_LEVEL = 4  # and only once every path holds every element at thi
 RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
-FINAL_LINES = 7         # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
+FINAL_LINES = 7         # lines of two paladins, devils and ice monsters each in the final level
 FINAL_ESCORT = 0.78     # the final escort's hit points, as a share of the last regular level's curve
 FINAL_BOSS_FLOOR = 30   # the Dark One stands at least this long against the weakest path's arrows alone
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
@@ -692,8 +692,8 @@ def summon_wall(timelines, n):
 def boss_squeeze(n):
     return BOSS_SQUEEZE - BOSS_SQUEEZE_STEP * (n - 11)
 
-def build_level(n, plan, unit, caps, wall, rainbow_from, summon_wall=None):
-    """summon_wall: the wall the summons' blows are sized on (the level's own by default)."""
+def build_level(n, plan, unit, caps, wall, rainbow_from, summons_wall=None):
+    """summons_wall: the wall the summons' blows are sized on (the level's own by default)."""
     um = unit_money(plan, n)
     enemies = {}
     for key, cnt in plan:
@@ -704,7 +704,7 @@ def build_level(n, plan, unit, caps, wall, rainbow_from, summon_wall=None):
         blow = wall * BOSS_BLOW / BOSS_ESCORT_BLOW if is_boss_key(key) else wall
         enemies[key] = make_enemy(key, v, n, hp, um, blow, cnt)
     for s in summons_of(plan):
-        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, summon_wall or wall, 0)
+        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, summons_wall or wall, 0)
     total_time = spawn_time(n)
     if n in BOSSES:
         for e in enemies.values(): rush(e)
