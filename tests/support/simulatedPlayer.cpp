@@ -3,6 +3,7 @@
 #include "tests/support/levelTrace.hpp"
 
 #include "game/battle/gameController.hpp"
+#include "game/battle/hud.hpp"
 #include "game/battle/levelInstance.hpp"
 #include "game/combat/enemy.hpp"
 #include "game/combat/hitListener.hpp"
@@ -247,6 +248,12 @@ std::string rainbowWeakness(const EnemyPtr& enemy) {
     return {};
 }
 
+// Mana to spare: the supply at four fifths or more.
+bool manaNearlyFull() {
+    const auto hud = game ? game->hud(1) : nullptr;
+    return hud && hud->manaAmount > 0 && hud->manaCurrent >= 0.8 * hud->manaAmount;
+}
+
 } // namespace
 
 void SimulatedPlayer::selectArrows(const std::string& element) {
@@ -256,10 +263,11 @@ void SimulatedPlayer::selectArrows(const std::string& element) {
 
 std::string SimulatedPlayer::bestArrows() const {
     // The arrows take an element owned at its best level (or one below) that the enemy aimed at resists
-    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time.
+    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time,
+    // and while its supply stands nearly full, which no player would leave unused.
     const auto target = player_.nextTarget();
     const bool flyer = target && target->settings && target->settings->enemyType == "flying";
-    if (path_ == UpgradePath::magicFirst && !flyer) return {};
+    if (path_ == UpgradePath::magicFirst && !flyer && !manaNearlyFull()) return {};
     int top = 0;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
     if (top == 0) return {};
