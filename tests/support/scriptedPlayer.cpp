@@ -171,9 +171,9 @@ bool ScriptedPlayer::shootNearest() {
     }
     const EnemyPtr nearest = nextTarget();
     if (!nearest) return false;
-    if (nearest.get() != target_) {
+    if (target_.lock() != nearest) {
         // A new target: a moment to react before the first shot.
-        target_ = nearest.get();
+        target_ = nearest;
         if (style.reactionFrames > 0) {
             cooldown_ = static_cast<int>(random_.integer(style.reactionFrames / 3, style.reactionFrames));
             return false;
@@ -367,7 +367,11 @@ bool ScriptedPlayer::castSpells() {
         for (const char* element : elements)
             if (castPowerSpell(element)) return true;
     }
-    if (style.castsAreas) {
+    // A rainbow enemy in the field: what mana there is goes to the arrows of its one element.
+    const bool rainbowInField = style.rainbowsFirst && std::any_of(field.begin(), field.end(), [](const auto& entry) {
+        return entry.first->settings && entry.first->settings->rainbow;
+    });
+    if (style.castsAreas && !rainbowInField) {
         const auto first = static_cast<std::size_t>(random_.integer(0, 3));
         for (std::size_t i = 0; i < elements.size(); ++i)
             if (castArea(elements[(first + i) % elements.size()])) return true;

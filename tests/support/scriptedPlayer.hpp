@@ -110,7 +110,9 @@ private:
     int spellWait_ = 0;
     int areaCasts_ = 0;
     int traces_ = 0;
-    const void* target_ = nullptr; // the enemy last aimed at
+    // The enemy last aimed at. Held weakly, not by address: a new enemy can be made where a dead one
+    // was, and must still cost the player a moment to react.
+    std::weak_ptr<Enemy> target_;
 };
 
 } // namespace velmar::testing

@@ -1,6 +1,9 @@
 #include "tests/support/simulatedPlayer.hpp"
 
+#include "tests/support/levelTrace.hpp"
+
 #include "game/battle/gameController.hpp"
+#include "game/battle/hud.hpp"
 #include "game/battle/levelInstance.hpp"
 #include "game/combat/enemy.hpp"
 #include "game/combat/hitListener.hpp"
@@ -245,6 +248,12 @@ std::string rainbowWeakness(const EnemyPtr& enemy) {
     return {};
 }
 
+// Mana to spare: the supply at four fifths or more.
+bool manaNearlyFull() {
+    const auto hud = game ? game->hud(1) : nullptr;
+    return hud && hud->manaAmount > 0 && hud->manaCurrent >= 0.8 * hud->manaAmount;
+}
+
 } // namespace
 
 void SimulatedPlayer::selectArrows(const std::string& element) {
@@ -254,10 +263,11 @@ void SimulatedPlayer::selectArrows(const std::string& element) {
 
 std::string SimulatedPlayer::bestArrows() const {
     // The arrows take an element owned at its best level (or one below) that the enemy aimed at resists
-    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time.
+    // least; the magic path keeps its mana for areas but against a flyer, which no area reaches in time,
+    // and while its supply stands nearly full, which no player would leave unused.
     const auto target = player_.nextTarget();
     const bool flyer = target && target->settings && target->settings->enemyType == "flying";
-    if (path_ == UpgradePath::magicFirst && !flyer) return {};
+    if (path_ == UpgradePath::magicFirst && !flyer && !manaNearlyFull()) return {};
     int top = 0;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
     if (top == 0) return {};
@@ -300,7 +310,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
     const double start = run_.nowMs();
     const int castsBefore = player_.areaCasts();
     const int tracesBefore = player_.traces();
-    combat::setHitListener([&record](const HitRecord& hit, double lost) {
+    std::unique_ptr<LevelTrace> trace;
+    if (traceOut_ && record.index == traceIndex_) trace = std::make_unique<LevelTrace>(*traceOut_, record.index);
+    combat::setHitListener([&record, &trace](const HitRecord& hit, double lost) {
+        if (trace) trace->hit(hit, lost);
         if (hit.powerSpell) record.powerDamage += lost;
         else if (hit.hitType == HitType::arrow) record.arrowDamage += lost;
         else record.areaDamage += lost;
@@ -325,6 +338,7 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             record.areaCasts = player_.areaCasts() - castsBefore;
             record.powerSpells = player_.traces() - tracesBefore;
             combat::setHitListener({});
+            if (trace) trace->finish(record.clearMs, record.won);
             if (!record.won) return true;
             // On to the panel (or the game's end after the last level), drops still collected.
             const bool shown = player_.playUntil(
@@ -334,6 +348,10 @@ bool SimulatedPlayer::playLevel(LevelRecord& record) {
             return shown || fail("no between-levels panel after the level");
         }
         player_.playFrame();
+        if (trace) {
+            const auto now = LevelInstance::current();
+            trace->frame(run_.nowMs() - start, now && now->wall ? now->wall->hp() : -1, stats.lifes);
+        }
     }
     combat::setHitListener({});
     return fail("the level outlasted twenty minutes");

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     // a level outlasted its frame limit, the shop or the load did not answer (`failure()` says where).
     bool playCampaign(int lastIndex, int retries = 2);
 
+    // Writes a trace of every attempt of level `index` to `out` (tests/support/levelTrace.hpp).
+    void traceLevel(int index, std::ostream& out) {
+        traceIndex_ = index;
+        traceOut_ = &out;
+    }
+
     const std::vector<LevelRecord>& records() const { return records_; }
     // Where the flow stuck, in a line; the detail: the game's state then (the enemies left, the state document).
     const std::string& failure() const { return failure_; }
@@ -90,6 +97,8 @@ private:
     std::string failureDetail_;
     bool rainbowArrows_ = false; // the arrows were turned to a rainbow enemy's element
     long long moneyBase_ = 0; // the gold held when the level began, before its bonus
+    int traceIndex_ = 0;
+    std::ostream* traceOut_ = nullptr;
 };
 
 } // namespace velmar::testing

@@ -415,10 +415,9 @@ RAINBOW_ELEMENT_LEVEL = 4  # and only once every path holds every element at thi
 RAINBOW_LEAD = 3        # levels after the last path gets there
 RAINBOW_HITS = 15       # element arrows of the weakest path a rainbow enemy takes
 FINAL_STEP = 1.5        # the final level's hit points at most this times the last regular level's
-FINAL_LINES = 10        # lines of two paladins, devils and ice monsters each in the final level, 6 s apart
+FINAL_LINES = 7         # lines of two paladins, devils and ice monsters each in the final level
 FINAL_ESCORT = 0.78     # the final escort's hit points, as a share of the last regular level's curve
-FINAL_BOSS_SECONDS = 75 # the Dark One stands this long against the strongest path's arrows alone (the
-FINAL_BOSS_FLOOR = 30   # lightning Power Spell leaves him one breath), and at least this long against the weakest's
+FINAL_BOSS_FLOOR = 30   # the Dark One stands at least this long against the weakest path's arrows alone
 FIRST_HP = 10           # the first level's skeletons: the first arrow (10, spread 0.2) kills on a good draw only
 SPELL_WORTH = 0.5       # a cast of the magic-first path should take this share of a mixed enemy at least
 INTRO_EASE = 0.65       # a level that introduces a variant takes at most this share of a regular level's pressure
@@ -430,12 +429,21 @@ BOSS_BLOW = 6.0         # a boss's own blows this times harder than a regular en
 BOSS_ESCORT_BLOW = 1.5  # a boss level's escort strikes this times harder
 BOSS_SQUEEZE = 0.75     # a boss level's escort comes within this share of the spawning time at index 11 (its
 BOSS_SQUEEZE_STEP = 0.004  # lines overlap), less by this per index
+BOSS_STAND = 12.0       # a summoning boss stands calling this long against the strongest path's arrows alone
+BOSS_SUMMON_CALLS = 1   # calls a boss level's summoners make in the sizing of its hit points
 BOSS_RUSH = 1.2         # a boss level's walkers walk this times faster (a flyer's hit points assume its pace)
 FINAL_BLOW = 4.0        # the final level's blows this times harder, sized on the weakest path's wall as it stands
-FINAL_RAVAGERS = 12     # ravagers in the final escort, in pairs
+FINAL_RAVAGERS = 8      # ravagers in the final escort, in pairs
 FINAL_LINE_DELAY = 2000 # ms between the final escort's lines
-FINAL_RAY_SHARE = 0.2   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
+FINAL_RAY_SHARE = 0.3   # of the weakest path's wall one ray of the Dark One takes (it strikes every frame)
 RAY_FRAMES = 150        # frames a ray lasts (game/combat/darkBoss)
+# The Dark One's own resistances: his tier's row, but the fire sweep and the swamp do not simply end him
+# (the sweep kills whatever fire does not stop, the swamp takes an enemy's whole hit points): fire stops at
+# him, the swamp takes a quarter; lightning's Power Spell leaves him one breath by its own rule.
+FINAL_BOSS_SPECIAL = {"fire": None, "poison": 0.25}   # element: its value (None: the tier's)
+FINAL_BOSS_HARD = 0.5   # his resistances but lightning's (his weak spot) at this share of his tier's
+FINAL_BOSS_SPEED = 1.0  # his pace factor: he reaches the wall while the escort still comes
+FINAL_BOSS_START = 0     # ms
 
 def pressure(n):
     p = min(PRESSURE_TOP, PRESSURE_START + PRESSURE_STEP * (n - 2))
@@ -495,28 +503,35 @@ def plan_level(n):
         return cap_flyers([(k, per) for k in escort] + [(boss, 1 if n < 91 else 2)])
     return mixed_plan(n)
 
-def summons_of(plan):
+def summons_of(plan, calls=3):
     """(summoned key, how many) a plan's summoners call: about three calls each."""
     out = {}
     for key, cnt in plan:
         v = variant(key)
         if "summon" in v:
             s, amount = v["summon"]
-            out[s] = out.get(s, 0) + amount * 3 * cnt
+            out[s] = out.get(s, 0) + amount * calls * cnt
     return out
 
-def hp_mix(plan):
-    """(kind, hit points at unit 1) of a plan, summons included; runners apart (one arrow kills them)."""
+def hp_mix(plan, boss_level=False):
+    """(kind, hit points at unit 1) of a plan, summons included; runners apart (one arrow kills them).
+    On a boss level the summons count as hit points of one call: the summoners are shot first and call
+    little (summoned runners cost no attention there, they come in the boss's time)."""
     mix, runners = [], 0
-    for key, cnt in list(plan) + list(summons_of(plan).items()):
+    calls = BOSS_SUMMON_CALLS if boss_level else 3
+    for key, cnt in plan:
         v = variant(key)
         if v["enemyType"] == "suicidal": runners += cnt
         else: mix.append((v["image"], v["hp"] * cnt))
+    for key, cnt in summons_of(plan, calls).items():
+        v = variant(key)
+        if v["enemyType"] == "suicidal" and not boss_level: runners += cnt
+        else: mix.append((v["image"], v["hp"] * cnt))
     return mix, runners
 
-def unit_hp_for(plan, n, caps, share):
+def unit_hp_for(plan, n, caps, share, boss_level=False):
     """The hit points of a weight-1 enemy that make the plan take `share` of the level on its hardest path."""
-    mix, runners = hp_mix(plan)
+    mix, runners = hp_mix(plan, boss_level)
     if not mix: return None
     best = None
     for cap in caps.values():
@@ -666,20 +681,30 @@ def rush(enemy):
     if enemy["enemyType"] != "flying": enemy["speed"] = round(enemy["speed"] * BOSS_RUSH, 2)
     return enemy
 
+def summoner_stand(v, caps):
+    """A summoning boss's hit points: it stands calling BOSS_STAND seconds against the strongest path's arrows."""
+    return max(arrows_per_second(cap, v["image"]) for cap in caps.values()) * BOSS_STAND
+
+def summon_wall(timelines, n):
+    """A boss level's summons strike the wall as the weakest path owns it then: they come late in the level."""
+    return min_wall(timelines, n, 0) * BOSS_ESCORT_BLOW if n in BOSSES else None
+
 def boss_squeeze(n):
     return BOSS_SQUEEZE - BOSS_SQUEEZE_STEP * (n - 11)
 
-def build_level(n, plan, unit, caps, wall, rainbow_from):
+def build_level(n, plan, unit, caps, wall, rainbow_from, summons_wall=None):
+    """summons_wall: the wall the summons' blows are sized on (the level's own by default)."""
     um = unit_money(plan, n)
     enemies = {}
     for key, cnt in plan:
         v = variant(key)
         hp = unit * v["hp"]
         if is_flyer(key) and not is_boss_key(key): hp = min(hp, flyer_cap(key, n, caps, cnt))
+        if is_boss_key(key) and "summon" in v: hp = max(hp, summoner_stand(v, caps))
         blow = wall * BOSS_BLOW / BOSS_ESCORT_BLOW if is_boss_key(key) else wall
         enemies[key] = make_enemy(key, v, n, hp, um, blow, cnt)
     for s in summons_of(plan):
-        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, wall, 0)
+        enemies[s] = make_enemy(s, V[s], n, unit * V[s]["hp"], um, summons_wall or wall, 0)
     total_time = spawn_time(n)
     if n in BOSSES:
         for e in enemies.values(): rush(e)
@@ -713,7 +738,7 @@ def unit_curve(timelines):
     for n in range(2, 101):
         caps, plan = capacities(timelines, n), plan_level(n)
         if n in BOSSES:
-            unit[n] = min(unit_hp_for(plan, n, caps, pressure(n)), chain[n] * BOSS_STEP)
+            unit[n] = min(unit_hp_for(plan, n, caps, pressure(n), True), chain[n] * BOSS_STEP)
         elif is_intro(n):
             eased = unit_hp_for(plan, n, caps, INTRO_EASE * pressure(n))
             unit[n] = chain[n] * INTRO_HP if eased is None else min(chain[n] * INTRO_HP, eased)
@@ -735,11 +760,12 @@ def build_all():
         chain, unit = unit_curve(timelines)
         for n in range(2, 101):
             levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n),
-                                    rainbow_from)
+                                    rainbow_from, summon_wall(timelines, n))
         timelines = run_paths(lambda n: level_gold(levels[n]) if n in levels else 0)
     chain, unit = unit_curve(timelines)
     for n in range(2, 101):
-        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n), rainbow_from)
+        levels[n] = build_level(n, plans[n], unit[n], capacities(timelines, n), level_wall(timelines, n), rainbow_from,
+                                summon_wall(timelines, n))
     levels[1] = prologue()
     levels[101] = final_level(levels[100], chain[100], timelines)
     return levels, timelines, rainbow_from
@@ -783,6 +809,14 @@ def prologue():
     ]
     return {"index": 1, "timeBeforeNextLevel": 3000, "enemies": e, "order": order}
 
+def final_boss_resistances():
+    row = TIERS[str(tier_of(101))]["dark_boss"]
+    out = {e: {"value": round(r["value"] * (1 if e == "lightning" else FINAL_BOSS_HARD), 2),
+               "resistSpecial": r["resistSpecial"]} for e, r in row.items()}
+    for e, value in FINAL_BOSS_SPECIAL.items():
+        out[e] = {"value": out[e]["value"] if value is None else value, "resistSpecial": True}
+    return out
+
 def final_level(last, curve_unit, timelines):
     """The Dark One with an escort at the last regular level's curve, every element at its top level."""
     n = 101
@@ -800,11 +834,12 @@ def final_level(last, curve_unit, timelines):
     arrows = [arrows_per_second(c, "dark_boss") for c in caps.values()]
     before = sum(v["hp"] * v["enemyCount"] for v in last["enemies"].values())
     escort = sum(v["hp"] * v["enemyCount"] for v in enemies.values())
-    boss = max(min(arrows) * FINAL_BOSS_FLOOR, min(max(arrows) * FINAL_BOSS_SECONDS, FINAL_STEP * before - escort))
+    # the Dark One takes what the cap leaves the escort; his resistances make him stand far longer than that
+    boss = max(min(arrows) * FINAL_BOSS_FLOOR, FINAL_STEP * before - escort)
     enemies["darkBoss"] = {"image": "dark_boss", "enemyType": "dark_boss", "enemyName": "The Dark One",
                            "enemyCount": 1, "hp": int(round(boss, -3)), "damage": max(8, round(min_wall(timelines, n, 0) * FINAL_RAY_SHARE / RAY_FRAMES)), "damageType": 4,
-                           "speed": 0.5, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
-                           "darkBoss": True, "repair": 0.5}
+                           "speed": FINAL_BOSS_SPEED, "scale": 1.3, "money": 5000, "delayBetweenAttacks": 3000,
+                           "darkBoss": True, "repair": 0.5, "resistances": final_boss_resistances()}
     order = [
         {"name": "paladin", "start": 0, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY, "random": False},
         {"name": "devil", "start": 3000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
@@ -812,7 +847,7 @@ def final_level(last, curve_unit, timelines):
         {"name": "rainbowKnight", "start": 20000, "amount": 2, "count": 2, "delay": 15000, "width": 0.6},
         {"name": "ice_monster", "start": 10000, "amount": 2, "count": FINAL_LINES, "delay": FINAL_LINE_DELAY},
         {"name": "ravager", "start": 8000, "amount": 2, "count": FINAL_RAVAGERS // 2, "delay": 5000},
-        {"name": "darkBoss", "start": 15000, "amount": 1, "minX": 150, "maxX": 170},
+        {"name": "darkBoss", "start": FINAL_BOSS_START, "amount": 1, "minX": 150, "maxX": 170},
     ]
     return {"index": n, "timeBeforeNextLevel": 4000, "enemies": enemies, "order": order}
 
@@ -906,15 +941,17 @@ def read_all():
 
 # ---------------- the report: what the files as they stand do on each path ----------------
 def level_load(lvl, cap):
-    """Share of the level's time the path needs to bring every enemy down (summons: three calls each)."""
+    """Share of the level's time the path needs to bring every enemy down (summons: three calls each; on a
+    boss level one call, as hit points, as its hit points are sized)."""
     mix, runners = [], 0
+    boss_level = lvl["index"] in BOSSES
     for v in lvl["enemies"].values():
         if v.get("rainbow"): continue
         cnt = v["enemyCount"]
         if v.get("enemyToSummon"):
             s = lvl["enemies"][v["enemyToSummon"]]
-            called = v["enemyToSummonAmount"] * 3 * cnt
-            if s["enemyType"] == "suicidal": runners += called
+            called = v["enemyToSummonAmount"] * (BOSS_SUMMON_CALLS if boss_level else 3) * cnt
+            if s["enemyType"] == "suicidal" and not boss_level: runners += called
             else: mix.append((s["image"], s["hp"] * called))
         if v["enemyType"] == "suicidal": runners += cnt
         elif v["enemyType"] != "dark_boss": mix.append((v["image"], v["hp"] * cnt))

@@ -1,10 +1,12 @@
 // Bands of the campaign played by the simulated player through the real shops: the first levels on the
-// balanced path, the first two bosses on the magic path, and a band up to the Elder Creature on the
-// arrows path. Each level is won, so a data edit that makes them unwinnable for a plausible player fails here.
+// balanced path, the first two bosses on the magic path, a band up to the Elder Creature on the arrows
+// path and the whole campaign on the magic path. Each level is won, so a data edit that makes them
+// unwinnable for a plausible player fails here.
 
 #include "tests/support/programRunTest.hpp"
 #include "tests/support/simulatedPlayer.hpp"
 
+#include "game/content/levelsLoader.hpp"
 #include "game/foundation/globals.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 
 namespace velmar::testing {
 namespace {
+
+namespace loader = velmar::levelsLoader;
 
 constexpr int lastIndex = 6;
 
@@ -95,6 +99,14 @@ TEST_F(CampaignBand, TheArrowsPlayerClearsTheElderCreatureWhoseCallsNeverEnd) {
     SimulatedPlayer player(*run, UpgradePath::arrowsFirst, 8);
     ASSERT_TRUE(player.playCampaign(last)) << player.failure();
     expectEveryLevelWon(player, last);
+}
+
+TEST_F(CampaignBand, TheMagicPlayerWinsEveryLevelUpToTheFinalOneWithTheLateBossesOnTheWay) {
+    // The weakest path through the late bosses: the summoning ones, who stand and call (61, 91), and the
+    // Dark One, who outlasts the fire sweep; every level won at the first attempt, in a few seconds.
+    SimulatedPlayer player(*run, UpgradePath::magicFirst, 8);
+    ASSERT_TRUE(player.playCampaign(loader::levelCount)) << player.failure();
+    expectEveryLevelWon(player, loader::levelCount);
 }
 
 TEST(CampaignPaths, EveryPathIsReadFromTheModelsFileAndOpensWithStrengthAndSpeed) {

@@ -4,6 +4,7 @@
 // arrows' damage per second the owned armory gives.
 //
 //   velmar_campaign_run --path arrows|magic|balanced [--last 101] [--seed 7] [--out FILE] [--data-dir DIR]
+//                       [--trace INDEX]   (a trace of that level's attempts on standard error)
 
 #include "tests/support/simulatedPlayer.hpp"
 
@@ -34,6 +35,7 @@ struct Arguments {
     int last = 101;
     std::uint32_t seed = 7;
     std::string out;
+    int trace = 0;
     std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "velmar-campaign-run";
 };
 
@@ -52,6 +54,8 @@ bool parse(int argc, char** argv, Arguments& args) {
                 args.seed = static_cast<std::uint32_t>(std::stoul(value));
             } else if (key == "--out") {
                 args.out = value;
+            } else if (key == "--trace") {
+                args.trace = std::stoi(value);
             } else if (key == "--data-dir") {
                 args.dataDir = value;
             } else {
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
         std::cerr << "usage: velmar_campaign_run --path arrows|magic|balanced [--last N] [--seed S] [--out FILE] "
-                     "[--data-dir DIR]\n";
+                     "[--data-dir DIR] [--trace INDEX]\n";
         return 2;
     }
     const auto began = std::chrono::steady_clock::now();
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
         return true;
     });
     SimulatedPlayer player(run, args.path, args.seed);
+    if (args.trace > 0) player.traceLevel(args.trace, std::cerr);
     const bool played = player.playCampaign(args.last);
 
     nlohmann::json levels = nlohmann::json::array();
