@@ -129,7 +129,9 @@ TEST_F(Buttons, TheNoticeStaysWholeOnScreenWhereverTheFingerLifts) {
         const engine::Vec2 topLeft = notice.localToContent({b.x, b.y});
         EXPECT_GE(topLeft.x, VELMAR.x) << releaseX;
         EXPECT_LE(topLeft.x + b.w, VELMAR.x + VELMAR.width + 0.5) << "the text is not cut at " << releaseX;
-        if (releaseX == 100.0f) EXPECT_FLOAT_EQ(notice.x, 0) << "room enough: the picture stands at the finger";
+        if (releaseX == 100.0f) {
+            EXPECT_FLOAT_EQ(notice.x, 0) << "room enough: the picture stands at the finger";
+        }
         ms(2000 + 600 + 100);
         ASSERT_FALSE(game->noManaInfo);
     }
