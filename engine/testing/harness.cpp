@@ -56,6 +56,12 @@ bool Harness::tap(float x, float y, TouchId id) {
     return claimed;
 }
 
+bool Harness::tapCentreOf(const DisplayObject& object, TouchId id) {
+    const Rect box = object.localBox();
+    const Vec2 at = object.localToContent({box.x + box.w / 2, box.y + box.h / 2});
+    return tap(at.x, at.y, id);
+}
+
 bool Harness::backKey() {
     const bool consumed = key(KeyPhase::Down, "back");
     key(KeyPhase::Up, "back");

@@ -47,6 +47,8 @@ public:
     bool touchCancelled(TouchId id, float x, float y);
     // Began and ended at one point, with no frame between.
     bool tap(float x, float y, TouchId id = 1);
+    // A tap at the centre of the object's box, wherever it stands on the stage.
+    bool tapCentreOf(const DisplayObject& object, TouchId id = 1);
     // The back key down and up; answers whether the "down" was consumed.
     bool backKey();
     bool key(KeyPhase phase, const std::string& keyName);

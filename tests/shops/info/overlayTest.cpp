@@ -197,9 +197,7 @@ TEST_F(Overlay, ACardIconOpensItsDescriptionAndTheOverlayStays) {
     harness.stepMs(150);
     const auto icon = findIn(*overlay->holder(), "icon_life.png");
     ASSERT_TRUE(icon);
-    const auto box = icon->localBox();
-    const auto at = icon->localToContent({box.x + box.w / 2, box.y + box.h / 2});
-    harness.tap(at.x, at.y, 5);
+    harness.tapCentreOf(*icon, 5);
     harness.stepMs(200);
     EXPECT_TRUE(overlay->shown());
     EXPECT_TRUE(harness.find("popup_background.jpg"));

@@ -175,9 +175,7 @@ TEST_F(ShowProtocol, ARowPictureOpensItsDescriptionAndThePanelStays) {
     ASSERT_TRUE(panel);
     const auto picture = harness.find("fire_aoe.jpg");
     ASSERT_TRUE(picture);
-    const auto box = picture->localBox();
-    const auto at = picture->localToContent({box.x + box.w / 2, box.y + box.h / 2});
-    harness.tap(at.x, at.y, 7);
+    harness.tapCentreOf(*picture, 7);
     harness.stepMs(200);
     EXPECT_FALSE(panel->isRemoved());
     EXPECT_EQ(magic->openPanel(), panel);
