@@ -297,8 +297,10 @@ TEST_F(MenuFixture, EveryButtonCaptionFitsItsButtonInBothLanguages) {
             ASSERT_TRUE(button && button->caption && button->normal) << key;
             const auto frame = engine::boundsInParent(*button->normal);
             const auto caption = engine::boundsInParent(*button->caption);
-            EXPECT_GE(caption.x, frame.x) << lang << " " << key;
-            EXPECT_LE(caption.x + caption.w, frame.x + frame.w) << lang << " " << key;
+            // Clear of the frame's gold border, not only inside the picture.
+            constexpr float border = 6;
+            EXPECT_GE(caption.x, frame.x + border) << lang << " " << key;
+            EXPECT_LE(caption.x + caption.w, frame.x + frame.w - border) << lang << " " << key;
         }
     }
     language = "en";
