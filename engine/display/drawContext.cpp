@@ -292,9 +292,9 @@ bool DrawContext::direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Co
 }
 
 bool DrawContext::queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
-                            bool additive) {
+                            bool additive, const PictureShape* shape) {
     if (!blits_ || !blitAccepts(from, source, *direct_)) return false;
-    blits_->add(from, source, target, color, additive);
+    blits_->add(from, source, target, color, additive, shape);
     return true;
 }
 
@@ -368,7 +368,7 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
     const SDL_Rect whole{0, 0, turned.width, turned.height};
     if (direct(whole, target, copy.color, additive) && turned.surface &&
-        queueBlit(*turned.surface, whole, target, copy.color, additive)) {
+        queueBlit(*turned.surface, whole, target, copy.color, additive, turned.shape)) {
         return true;
     }
     flushBlits();

@@ -16,6 +16,7 @@ namespace engine {
 
 class BandedBlit;
 class Bitmap;
+struct PictureShape;
 class TextureCache;
 
 // One copy of a texture's pixel rectangle `source` into `target` (output pixels), turned by
@@ -92,7 +93,7 @@ private:
     bool direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Color color, bool additive) const;
     // Queues a copy blitted onto the surface; false when it must go to SDL.
     bool queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
-                   bool additive);
+                   bool additive, const PictureShape* shape = nullptr);
     // Draws the queued copies: before anything else draws, and at the end of drawCopies.
     void flushBlits();
 

@@ -1,17 +1,22 @@
 // Copies blitted straight onto the software surface against SDL's own copies of the same: scaled up
-// and down, tinted, faint, added, cut at the surface's edges, unmodulated.
+// and down, tinted, faint, added, cut at the surface's edges, unmodulated; copies given their
+// picture's shape against the same copies without it.
 
 #include "engine/display/drawContext.hpp"
 #include "engine/display/render/bandedBlit.hpp"
 #include "engine/display/render/modulatedBlit.hpp"
 #include "engine/display/render/softwareRenderer.hpp"
+#include "engine/display/render/turnedPictures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -257,6 +262,118 @@ TEST(BandedBlitThreads, TheEnvironmentsCountIsTakenAndABadOneReported) {
     }
     EXPECT_EQ(BandedBlit(1).threads(), 1);
     EXPECT_EQ(BandedBlit(BandedBlit::kMaxThreads + 5).threads(), BandedBlit::kMaxThreads);
+}
+
+// A picture's shape: each row's first and last pixels that are not clear, and their box.
+TEST(PictureShape, KeepsEachRowsPixelsThatAreNotClear) {
+    UniqueSurface s = makeRgbaSurface(7, 5); // clear
+    const auto put = [&](int x, int y, Uint8 alpha) {
+        const Uint32 p = SDL_MapRGBA(s->format, 10, 20, 30, alpha);
+        SDL_memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, &p, 4);
+    };
+    EXPECT_EQ(shapeOf(*s).box.w, 0) << "all clear";
+    put(2, 1, 1);
+    put(5, 1, 255);
+    put(1, 3, 40);
+    // A colour without alpha is clear too.
+    const Uint32 dark = SDL_MapRGBA(s->format, 255, 255, 255, 0);
+    SDL_memcpy(static_cast<std::uint8_t*>(s->pixels) + 3 * s->pitch + 6 * 4, &dark, 4);
+    const PictureShape shape = shapeOf(*s);
+    ASSERT_EQ(shape.rows.size(), 5u);
+    const int expected[5][2] = {{0, -1}, {2, 5}, {0, -1}, {1, 1}, {0, -1}};
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(shape.rows[static_cast<std::size_t>(y)].last, expected[y][1]) << "row " << y;
+        if (expected[y][1] >= 0) {
+            EXPECT_EQ(shape.rows[static_cast<std::size_t>(y)].first, expected[y][0]) << "row " << y;
+        }
+    }
+    EXPECT_EQ(shape.box.x, 1);
+    EXPECT_EQ(shape.box.y, 1);
+    EXPECT_EQ(shape.box.w, 5);
+    EXPECT_EQ(shape.box.h, 3);
+
+    UniqueSurface opaque(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888));
+    EXPECT_TRUE(shapeOf(*opaque).rows.empty()) << "no alpha: no shape";
+}
+
+// A ring with clear rows and columns around it and a clear hole, so that rows are cut on both sides
+// and some are clear throughout.
+UniqueSurface ringPicture(int w, int h) {
+    UniqueSurface s = makeRgbaSurface(w, h);
+    const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.45f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < 3.0f || d > static_cast<float>(std::min(w, h)) * 0.38f) continue;
+            const Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 11), static_cast<Uint8>(y * 7), 180,
+                                         static_cast<Uint8>(60 + (x * 13 + y * 5) % 196));
+            SDL_memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, &p, 4);
+        }
+    return s;
+}
+
+struct ShapeCase {
+    const char* name;
+    SDL_Rect source; // {0, 0, 0, 0}: the whole picture
+    SDL_FRect target; // no width: the source's size
+    SDL_Color modulation;
+    bool additive;
+    int top, bottom; // the rows drawn (a band)
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapedBlit : public ::testing::TestWithParam<ShapeCase> {};
+
+// On a ring and on a soft picture turned by a step: the shape changes nothing drawn.
+TEST_P(ShapedBlit, GivesTheBytesOfTheCopyWithoutTheShape) {
+    const ShapeCase& c = GetParam();
+    SoftwareRenderer renderer{{.kind = RendererKind::Software, .outputWidth = 8, .outputHeight = 8}};
+    auto soft = softPicture(20, 16);
+    const TurnedPictures::Turned turned = renderer.textures()->turned().get(*soft, {0, 0, 20, 16}, 7);
+    ASSERT_TRUE(turned.surface && turned.shape);
+    const UniqueSurface ring = ringPicture(23, 19);
+    const PictureShape ringShape = shapeOf(*ring);
+    using Shaped = std::pair<const SDL_Surface*, const PictureShape*>;
+    for (const auto& [picture, shape] : {Shaped{turned.surface, turned.shape}, Shaped{ring.get(), &ringShape}}) {
+        const SDL_Rect source = c.source.w > 0 ? c.source : SDL_Rect{0, 0, picture->w, picture->h};
+        SDL_FRect target = c.target;
+        if (target.w == 0.0f) target = {target.x, target.y, static_cast<float>(source.w), static_cast<float>(source.h)};
+        UniqueSurface shaped = backgroundSurface(80, 80), plain = backgroundSurface(80, 80);
+        ASSERT_TRUE(blitModulatedRows(*picture, source, target, c.modulation, c.additive, c.top, c.bottom, *shaped, shape));
+        ASSERT_TRUE(blitModulatedRows(*picture, source, target, c.modulation, c.additive, c.top, c.bottom, *plain));
+        EXPECT_TRUE(sameBytes(*shaped, *plain)) << picture->w << " x " << picture->h;
+        const UniqueSurface untouched = backgroundSurface(80, 80);
+        if (std::string_view(c.name).starts_with("nothing")) {
+            EXPECT_TRUE(sameBytes(*plain, *untouched)) << "nothing shows";
+        } else {
+            EXPECT_FALSE(sameBytes(*plain, *untouched)) << "the copy is drawn";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ShapedBlit,
+    ::testing::Values(ShapeCase{"unscaled", {}, {10, 12, 0, 0}, {255, 255, 255, 200}, false, 0, 80},
+                      ShapeCase{"scaledUp", {}, {3.7f, 5.2f, 71.0f, 66.5f}, {120, 255, 200, 230}, false, 0, 80},
+                      ShapeCase{"scaledDown", {}, {30.4f, 20.9f, 11.0f, 9.3f}, {255, 255, 255, 255}, false, 0, 80},
+                      ShapeCase{"squeezedOneWay", {}, {2, 9, 75, 13}, {255, 180, 255, 160}, true, 0, 80},
+                      ShapeCase{"cutAtTheEdges", {}, {-21.3f, 47.6f, 64.0f, 55.0f}, {255, 255, 255, 255}, true, 0, 80},
+                      ShapeCase{"partOfThePicture", {4, 3, 9, 11}, {20, 20, 31.0f, 40.0f}, {200, 200, 255, 255}, false, 0, 80},
+                      ShapeCase{"inABand", {}, {5.5f, 3.1f, 60.0f, 70.0f}, {255, 255, 255, 190}, false, 31, 47},
+                      ShapeCase{"nothingFromAClearCorner", {0, 0, 3, 2}, {10, 10, 30, 20}, {255, 255, 255, 255}, false, 0, 80}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A shape that is not the picture's (another height) is not used: nothing is lost from the copy.
+TEST(PictureShape, OneOfAnotherPictureIsNotUsed) {
+    const UniqueSurface ring = ringPicture(23, 19), small = makeRgbaSurface(23, 4); // all clear
+    const PictureShape wrong = shapeOf(*small);
+    UniqueSurface shaped = backgroundSurface(80, 80), plain = backgroundSurface(80, 80);
+    const SDL_FRect target{4, 4, 50, 40};
+    blitModulatedRows(*ring, {0, 0, 23, 19}, target, {255, 255, 255, 255}, false, 0, 80, *shaped, &wrong);
+    blitModulatedRows(*ring, {0, 0, 23, 19}, target, {255, 255, 255, 255}, false, 0, 80, *plain);
+    EXPECT_TRUE(sameBytes(*shaped, *plain));
 }
 
 } // namespace
