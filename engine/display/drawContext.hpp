@@ -75,6 +75,9 @@ public:
     void setSoftwareSurface(SDL_Surface* surface, int blitThreads = 0);
     // The threads the copies blitted onto the software surface are drawn by (1 without one).
     int blitThreads() const;
+    // Draws the copies queued for the software surface. Every draw through SDL does this first; so
+    // must the owner at the end of a frame and whoever changes the renderer's clip or target.
+    void flush();
 
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -94,6 +97,9 @@ private:
     // Queues a copy blitted onto the surface; false when it must go to SDL.
     bool queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
                    bool additive, const PictureShape* shape = nullptr);
+    // Queues an unscaled, unmodulated, blended copy of the bitmap (blitUnscaledRows); false when it
+    // must go to SDL.
+    bool queueUnscaled(const Bitmap& bitmap, SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target);
     // Draws the queued copies: before anything else draws, and at the end of drawCopies.
     void flushBlits();
 
@@ -113,6 +119,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* direct_ = nullptr; // surface_ while drawCopies blits onto it
     std::unique_ptr<BandedBlit> blits_; // with a software surface
+    std::vector<std::shared_ptr<const Bitmap>> held_; // the bitmaps of queued unscaled copies
 };
 
 } // namespace engine

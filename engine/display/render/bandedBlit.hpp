@@ -65,6 +65,8 @@ public:
     // caller checks blitAccepts first.
     void add(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
              bool additive, const PictureShape* shape = nullptr);
+    // Queues an unscaled, unmodulated, blended copy (blitUnscaledRows); the caller checks unscaledAccepts.
+    void addUnscaled(const SDL_Surface& from, const SDL_Rect& source, SDL_FPoint target);
     // Draws the queued copies onto `to` and empties the queue.
     void flush(SDL_Surface& to);
 
@@ -76,6 +78,7 @@ private:
         SDL_Color modulation;
         bool additive;
         const PictureShape* shape;
+        bool unscaled; // blitUnscaledRows, at the target's top left
     };
     void drawRows(SDL_Surface& to, int top, int bottom) const;
     // Band edges (bands + 1 rows) that share the batch's target pixels about evenly.

@@ -238,6 +238,29 @@ bool blitModulatedRows(const SDL_Surface& from, const SDL_Rect& source, const SD
     return true;
 }
 
+bool unscaledAccepts(const SDL_Surface& from, const SDL_Rect& source, const SDL_Surface& to) {
+    Channels in{};
+    if (!blitAccepts(from, source, to) || !channelsOf(from, in) || in.a != 24 || in.g != 8) return false;
+    return (in.r == 16 && in.b == 0) || (in.r == 0 && in.b == 16);
+}
+
+bool blitUnscaledRows(const SDL_Surface& from, const SDL_Rect& source, SDL_FPoint target, int top, int bottom,
+                      SDL_Surface& to) {
+    if (!unscaledAccepts(from, source, to)) return false;
+    const bool abgr = from.format->Rshift == 0;
+    const int dx = static_cast<int>(target.x), dy = static_cast<int>(target.y);
+    const int x0 = std::max(dx, 0), y0 = std::max({dy, top, 0});
+    const int x1 = std::min(dx + source.w, to.w), y1 = std::min({dy + source.h, bottom, to.h});
+    if (x0 >= x1 || y0 >= y1) return true;
+    for (int y = y0; y < y1; ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(source.y + y - dy) * from.pitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) + static_cast<std::ptrdiff_t>(y) * to.pitch);
+        pixelRows::blendUnscaled(out + x0, in + source.x + (x0 - dx), x1 - x0, abgr);
+    }
+    return true;
+}
+
 bool blitsAsSdl(const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation, bool additive,
                 const SDL_Surface& to) {
     const SDL_Color m = modulation;

@@ -33,6 +33,16 @@ bool blitModulated(const SDL_Surface& from, const SDL_Rect& source, const SDL_FR
 bool blitModulatedRows(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target,
                        SDL_Color modulation, bool additive, int top, int bottom, SDL_Surface& to,
                        const PictureShape* shape = nullptr);
+// An unscaled, unmodulated, blended copy of `source` with its top left at `target`'s (truncated, as
+// SDL's software renderer places it), drawn only into the rows `top` to `bottom` (exclusive) of `to`,
+// with the sums of SDL's own blitter for such a copy (pixelRows::blendUnscaled). False, with nothing
+// drawn, unless unscaledAccepts.
+bool blitUnscaledRows(const SDL_Surface& from, const SDL_Rect& source, SDL_FPoint target, int top, int bottom,
+                      SDL_Surface& to);
+// True when blitUnscaledRows can draw a copy of `source` from `from` onto `to`: `from` ARGB8888 or
+// ABGR8888, `to` ARGB8888, `source` within `from`.
+bool unscaledAccepts(const SDL_Surface& from, const SDL_Rect& source, const SDL_Surface& to);
+
 // True when blitModulated can draw a copy of `source` from `from` onto `to` (the formats and rectangle).
 bool blitAccepts(const SDL_Surface& from, const SDL_Rect& source, const SDL_Surface& to);
 

@@ -127,6 +127,81 @@ __m128i blend4(__m128i d, __m128i s) {
     // The sums stay within a byte: the colours are multiplied by the alpha.
     return _mm_add_epi8(s, _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8)));
 }
+
+// Four source pixels of an unscaled copy over four target pixels: the blended sums, then an opaque
+// source copied and a clear one leaving its target.
+__m128i keepOrCopy(__m128i d, __m128i s, __m128i blended) {
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i sa = _mm_and_si128(s, alphas);
+    const __m128i opaque = _mm_cmpeq_epi32(sa, alphas), clear = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
+    blended = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+}
+
+// ARGB8888: every channel in its own 16-bit lane.
+VELMAR_ALWAYS_INLINE __m128i unscaledArgb4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto two = [](__m128i sv, __m128i dv) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sourceShare = _mm_or_si128(alpha, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+        const __m128i targetShare = _mm_xor_si128(alpha, _mm_set1_epi16(0x00ff));
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sv, sourceShare), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(dv, targetShare), 8));
+    };
+    const __m128i blended = _mm_packus_epi16(two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                             two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    return keepOrCopy(d, s, blended);
+}
+
+// x * a in each 32-bit lane, modulo 2^32, for a below 2^16 given in both 16-bit halves of its lane.
+__m128i times(__m128i x, __m128i a) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+}
+
+// Four pixels of ABGR8888 as ARGB8888.
+VELMAR_ALWAYS_INLINE __m128i abgrAsArgb(__m128i s) {
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    return _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xff00ff00u))),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), lowByte), _mm_slli_epi32(_mm_and_si128(s, lowByte), 16)));
+}
+
+// ABGR8888: the one-pixel sums in 32-bit lanes, red and blue as one pair, with their borrows.
+VELMAR_ALWAYS_INLINE __m128i unscaledAbgr4(__m128i d, __m128i s) {
+    const __m128i redBlue = _mm_set1_epi32(0x00ff00ff), green = _mm_set1_epi32(0x0000ff00);
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    s = abgrAsArgb(s);
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i alphaBoth = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i d1 = _mm_and_si128(d, redBlue), dg = _mm_and_si128(d, green);
+    const __m128i rb = _mm_and_si128(
+        _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(_mm_and_si128(s, redBlue), d1), alphaBoth), 8)), redBlue);
+    const __m128i g = _mm_and_si128(
+        _mm_add_epi32(dg, _mm_srli_epi32(times(_mm_sub_epi32(_mm_and_si128(s, green), dg), alphaBoth), 8)), green);
+    const __m128i da = _mm_mullo_epi16(_mm_srli_epi32(d, 24), _mm_xor_si128(alpha, lowByte));
+    const __m128i a = _mm_slli_epi32(_mm_add_epi32(alpha, _mm_srli_epi32(da, 8)), 24);
+    return keepOrCopy(d, s, _mm_or_si128(_mm_or_si128(rb, g), a));
+}
+
+template <bool abgr>
+void blendUnscaled4(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const auto four = [](__m128i d, __m128i s) { return abgr ? unscaledAbgr4(d, s) : unscaledArgb4(d, s); };
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(src + i);
+        const __m128i sa = _mm_and_si128(s, alphas);
+        if (allZero(sa)) continue; // all clear
+        const __m128i opaque = _mm_cmpeq_epi32(sa, alphas);
+        if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(sa, _mm_setzero_si128()))) == 0xffff) {
+            // Each opaque or clear, as most of a sprite's pixels are: copied or kept, no sums.
+            const __m128i copied = abgr ? abgrAsArgb(s) : s;
+            store(dst + i, _mm_or_si128(_mm_and_si128(opaque, copied), _mm_andnot_si128(opaque, load(dst + i))));
+            continue;
+        }
+        store(dst + i, four(load(dst + i), s));
+    }
+    if (i < count) tail(dst + i, src + i, count - i, four);
+}
 #endif
 
 #if VELMAR_PIXEL_ROWS_AVX2
@@ -235,6 +310,30 @@ std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s) {
     return (d & 0xff000000u) | r << 16 | g << 8 | b;
 }
 
+std::uint32_t unscaledArgbPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    if (sa == 255) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = shift == 24 ? 255 : (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
+        out |= ((sc * sa >> 8) + (dc * (255 - sa) >> 8)) << shift;
+    }
+    return out;
+}
+
+std::uint32_t unscaledAbgrPixel(std::uint32_t d, std::uint32_t s) {
+    s = (s & 0xff00ff00u) | ((s >> 16) & 0xffu) | ((s & 0xffu) << 16); // as ARGB
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    if (sa == 255) return s;
+    const std::uint32_t d1 = d & 0x00ff00ffu, dg = d & 0x0000ff00u;
+    const std::uint32_t redBlue = (d1 + (((s & 0x00ff00ffu) - d1) * sa >> 8)) & 0x00ff00ffu;
+    const std::uint32_t green = (dg + (((s & 0x0000ff00u) - dg) * sa >> 8)) & 0x0000ff00u;
+    const std::uint32_t alpha = sa + ((d >> 24) * (255 - sa) >> 8);
+    return redBlue | green | alpha << 24;
+}
+
 Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out) {
 #if VELMAR_PIXEL_ROWS_SSE2
     const bool argb = in.r == 16 && in.g == 8 && in.b == 0 && in.a == 24;
@@ -310,6 +409,18 @@ void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
     for (; i < count; ++i) {
         if (src[i] != 0) dst[i] = addedPixel(dst[i], src[i]);
     }
+#endif
+}
+
+void blendUnscaled(std::uint32_t* dst, const std::uint32_t* src, int count, bool abgr) {
+#if VELMAR_PIXEL_ROWS_SSE2
+    if (abgr) {
+        blendUnscaled4<true>(dst, src, count);
+    } else {
+        blendUnscaled4<false>(dst, src, count);
+    }
+#else
+    for (int i = 0; i < count; ++i) dst[i] = abgr ? unscaledAbgrPixel(dst[i], src[i]) : unscaledArgbPixel(dst[i], src[i]);
 #endif
 }
 

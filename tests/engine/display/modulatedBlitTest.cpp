@@ -1,6 +1,6 @@
 // Copies blitted straight onto the software surface against SDL's own copies of the same: scaled up
 // and down, tinted, faint, added, cut at the surface's edges, unmodulated; copies given their
-// picture's shape against the same copies without it.
+// picture's shape against the same copies without it; unscaled copies drawn as SDL draws them.
 
 #include "engine/display/drawContext.hpp"
 #include "engine/display/render/bandedBlit.hpp"
@@ -148,6 +148,113 @@ bool sameBytes(const SDL_Surface& a, const SDL_Surface& b) {
     }
     return true;
 }
+
+// Unscaled, unmodulated, blended copies drawn as SDL's own blitter draws them: every colour over every
+// colour at alphas from faint to opaque, from a picture of either channel order.
+TEST(UnscaledCopy, GivesTheBytesOfSdlsCopyForEverySum) {
+    const auto fill = [](SDL_Surface& s, auto pixel) {
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const Uint32 p = pixel(x, y);
+                SDL_memcpy(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch + x * 4, &p, 4);
+            }
+    };
+    const auto background = [](int x, int y) {
+        (void)x;
+        return static_cast<Uint32>((y * 5) & 255) << 24 | static_cast<Uint32>(y) << 16 |
+               static_cast<Uint32>((y * 3) & 255) << 8 | static_cast<Uint32>(255 - y);
+    };
+    const RenderSettings settings{.kind = RendererKind::Software, .outputWidth = 256, .outputHeight = 256};
+    for (const SDL_PixelFormatEnum format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
+        for (const int alpha : {0, 1, 2, 64, 127, 128, 129, 200, 254, 255}) {
+            UniqueSurface picture(SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format));
+            fill(*picture, [&](int x, int) {
+                return SDL_MapRGBA(picture->format, static_cast<Uint8>(x), static_cast<Uint8>(x * 7), static_cast<Uint8>(x ^ 0x5a),
+                                   static_cast<Uint8>(alpha));
+            });
+            SoftwareRenderer sdl{settings};
+            fill(*sdl.surface(), background);
+            UniqueTexture texture(SDL_CreateTextureFromSurface(sdl.sdlRenderer(), picture.get()));
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            const SDL_FRect whole{0, 0, 256, 256};
+            SDL_RenderCopyF(sdl.sdlRenderer(), texture.get(), nullptr, &whole);
+            SDL_RenderFlush(sdl.sdlRenderer());
+
+            UniqueSurface ours(SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888));
+            fill(*ours, background);
+            ASSERT_TRUE(unscaledAccepts(*picture, {0, 0, 256, 256}, *ours));
+            ASSERT_TRUE(blitUnscaledRows(*picture, {0, 0, 256, 256}, {0, 0}, 0, 256, *ours));
+            EXPECT_TRUE(sameBytes(*ours, *sdl.surface())) << SDL_GetPixelFormatName(format) << " at alpha " << alpha;
+        }
+}
+
+struct UnscaledCase {
+    const char* name;
+    SDL_FRect source;
+    Rect target;
+};
+
+void PrintTo(const UnscaledCase& c, std::ostream* os) { *os << c.name; }
+
+class UnscaledCopy : public ::testing::TestWithParam<UnscaledCase> {};
+
+// Through the draw context, queued between copies SDL draws and copies of its own, on three threads.
+TEST_P(UnscaledCopy, DrawnBitmapsGiveTheBytesOfSdlsCopies) {
+    const UnscaledCase& c = GetParam();
+    auto bitmap = softPicture(20, 16);
+    const RenderSettings settings{.kind = RendererKind::Software, .outputWidth = 80, .outputHeight = 80};
+    const Rect over{0, 0, 80, 80}; // a faint copy over everything, drawn by SDL (unscaled, modulated: ours)
+    const auto drawAll = [&](SoftwareRenderer& renderer, bool sdlOnly) {
+        paintBackground(renderer.sdlRenderer());
+        if (sdlOnly) {
+            SDL_Renderer* r = renderer.sdlRenderer();
+            SDL_Texture* t = renderer.textures()->get(*bitmap);
+            const SDL_Rect src = DrawContext::wholePixels(c.source);
+            const SDL_FRect dst{c.target.x, c.target.y, c.target.w, c.target.h};
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_RenderCopyF(r, t, &src, &dst);
+            SDL_SetRenderDrawColor(r, 10, 200, 30, 100);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            const SDL_FRect bar{0, 0, 80, 80};
+            SDL_RenderFillRectF(r, &bar);
+            const SDL_FRect shifted{dst.x + 3, dst.y + 2, dst.w, dst.h};
+            SDL_RenderCopyF(r, t, &src, &shifted);
+            SDL_SetTextureAlphaMod(t, 90);
+            const SDL_FRect all{0, 0, 80, 80};
+            SDL_RenderCopyF(r, t, nullptr, &all);
+            SDL_RenderPresent(r);
+            return;
+        }
+        DrawContext context(renderer.sdlRenderer(), *renderer.textures());
+        context.setSoftwareSurface(renderer.surface(), 3);
+        context.beginFrame(Affine{}, 80, 80);
+        const Affine none{};
+        context.drawBitmap(*bitmap, c.source, c.target, none, 1.0f, Color{});
+        const Vec2 bar[4] = {{0, 0}, {80, 0}, {80, 80}, {0, 80}}; // a faint fill over the first copy
+        context.fillConvex(bar, none, Color{10, 200, 30, 100}, 1.0f);
+        context.drawBitmap(*bitmap, c.source, c.target, Affine::translation(3, 2), 1.0f, Color{});
+        context.drawBitmap(*bitmap, {0, 0, 20, 16}, over, none, 90.0f / 255.0f, Color{});
+        context.flush();
+        SDL_RenderPresent(renderer.sdlRenderer());
+    };
+    SoftwareRenderer ours{settings}, sdl{settings};
+    drawAll(ours, false);
+    drawAll(sdl, true);
+    EXPECT_TRUE(sameBytes(*ours.surface(), *sdl.surface()));
+    SoftwareRenderer untouched{settings};
+    paintBackground(untouched.sdlRenderer());
+    SDL_RenderPresent(untouched.sdlRenderer());
+    EXPECT_FALSE(sameBytes(*ours.surface(), *untouched.surface())) << "the copies are drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, UnscaledCopy,
+                         ::testing::Values(UnscaledCase{"inside", {0, 0, 20, 16}, {10, 12, 20, 16}},
+                                           UnscaledCase{"atFractions", {0, 0, 20, 16}, {10.7f, 12.2f, 20.4f, 16.9f}},
+                                           UnscaledCase{"partOfThePicture", {3, 2, 11, 9}, {40, 50, 11, 9}},
+                                           UnscaledCase{"cutAtTheTopLeft", {0, 0, 20, 16}, {-7.6f, -5.2f, 20, 16}},
+                                           UnscaledCase{"cutAtTheBottomRight", {0, 0, 20, 16}, {69, 71.5f, 20, 16}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class BandedBlitBatch : public ::testing::TestWithParam<BatchCase> {};
 
