@@ -75,8 +75,9 @@ public:
     void setSoftwareSurface(SDL_Surface* surface, int blitThreads = 0);
     // The threads the copies blitted onto the software surface are drawn by (1 without one).
     int blitThreads() const;
-    // Draws the copies queued for the software surface. Every draw through SDL does this first; so
-    // must the owner at the end of a frame and whoever changes the renderer's clip or target.
+    // Draws the copies queued for the software surface. Every draw through SDL does this first (the
+    // queued copies go straight onto the surface, unclipped, as they were queued); so must the owner
+    // at the end of a frame, before the surface is read.
     void flush();
 
     const Affine& contentToOutput() const { return toOutput_; }

@@ -238,7 +238,6 @@ void ScrollView::draw(DrawContext& context, const Affine& toContent, float inher
     SDL_Rect effective = clip;
     if (hadClip && !SDL_IntersectRect(&clip, &previous, &effective)) return;
     if (effective.w <= 0 || effective.h <= 0) return;
-    context.flush(); // what is queued for the frame is drawn without the clip
     SDL_RenderSetClipRect(renderer, &effective);
     Group::draw(context, toContent, inheritedAlpha);
     SDL_RenderSetClipRect(renderer, hadClip ? &previous : nullptr);

@@ -183,10 +183,9 @@ VELMAR_ALWAYS_INLINE __m128i unscaledAbgr4(__m128i d, __m128i s) {
 }
 
 template <bool abgr>
-void blendUnscaled4(std::uint32_t* dst, const std::uint32_t* src, int count) {
+void blendUnscaled4(int i, std::uint32_t* dst, const std::uint32_t* src, int count) {
     const auto four = [](__m128i d, __m128i s) { return abgr ? unscaledAbgr4(d, s) : unscaledArgb4(d, s); };
     const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = load(src + i);
         const __m128i sa = _mm_and_si128(s, alphas);
@@ -263,6 +262,57 @@ VELMAR_AVX2 int prepare8s(const std::uint32_t* src, int count, SDL_Color m, std:
         const __m256i p = prepare8<swap>(s, modulation);
         store8(out + i, p);
         addShowing(span, i, ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_setzero_si256()))));
+    }
+    return i;
+}
+
+// The ABGR8888 sums of unscaledAbgr4 on eight pixels.
+VELMAR_AVX2 __m256i abgrAsArgb8(__m256i s) {
+    const __m256i lowByte = _mm256_set1_epi32(0xff);
+    return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xff00ff00u))),
+                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(s, 16), lowByte),
+                                           _mm256_slli_epi32(_mm256_and_si256(s, lowByte), 16)));
+}
+
+VELMAR_AVX2 __m256i times8(__m256i x, __m256i a) {
+    return _mm256_add_epi32(_mm256_mullo_epi16(x, a), _mm256_slli_epi32(_mm256_mulhi_epu16(x, a), 16));
+}
+
+VELMAR_AVX2 __m256i unscaledAbgr8(__m256i d, __m256i s, __m256i opaque, __m256i clear) {
+    const __m256i redBlue = _mm256_set1_epi32(0x00ff00ff), green = _mm256_set1_epi32(0x0000ff00);
+    const __m256i lowByte = _mm256_set1_epi32(0xff);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i alphaBoth = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i d1 = _mm256_and_si256(d, redBlue), dg = _mm256_and_si256(d, green);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(times8(_mm256_sub_epi32(_mm256_and_si256(s, redBlue), d1), alphaBoth), 8)),
+        redBlue);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(times8(_mm256_sub_epi32(_mm256_and_si256(s, green), dg), alphaBoth), 8)),
+        green);
+    const __m256i da = _mm256_mullo_epi16(_mm256_srli_epi32(d, 24), _mm256_xor_si256(alpha, lowByte));
+    const __m256i a = _mm256_slli_epi32(_mm256_add_epi32(alpha, _mm256_srli_epi32(da, 8)), 24);
+    __m256i out = _mm256_or_si256(_mm256_or_si256(rb, g), a);
+    out = _mm256_blendv_epi8(out, s, opaque);
+    return _mm256_blendv_epi8(out, d, clear);
+}
+
+// The whole groups of eight of an unscaled ABGR8888 row; returns how many pixels that was.
+VELMAR_AVX2 int blendUnscaledAbgr8s(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, alphas)) continue; // all clear
+        s = abgrAsArgb8(s);
+        const __m256i sa = _mm256_and_si256(s, alphas);
+        const __m256i opaque = _mm256_cmpeq_epi32(sa, alphas), clear = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+        const __m256i d = load8(dst + i);
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) { // each copied or kept, no sums
+            store8(dst + i, _mm256_blendv_epi8(d, s, opaque));
+            continue;
+        }
+        store8(dst + i, unscaledAbgr8(d, s, opaque, clear));
     }
     return i;
 }
@@ -414,10 +464,14 @@ void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
 
 void blendUnscaled(std::uint32_t* dst, const std::uint32_t* src, int count, bool abgr) {
 #if VELMAR_PIXEL_ROWS_SSE2
+    int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+    if (wideKernels && abgr) i = blendUnscaledAbgr8s(dst, src, count);
+#endif
     if (abgr) {
-        blendUnscaled4<true>(dst, src, count);
+        blendUnscaled4<true>(i, dst, src, count);
     } else {
-        blendUnscaled4<false>(dst, src, count);
+        blendUnscaled4<false>(i, dst, src, count);
     }
 #else
     for (int i = 0; i < count; ++i) dst[i] = abgr ? unscaledAbgrPixel(dst[i], src[i]) : unscaledArgbPixel(dst[i], src[i]);

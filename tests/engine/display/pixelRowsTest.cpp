@@ -101,7 +101,7 @@ TEST_P(PixelRows, BlendAndAddGiveEachPixelsForm) {
     }
 }
 
-TEST(PixelRow, UnscaledBlendGivesEachPixelsForm) {
+TEST_P(PixelRows, UnscaledBlendGivesEachPixelsForm) {
     std::mt19937 random(13);
     for (const bool abgr : {false, true})
         for (int count = 0; count <= 21; ++count) {
