@@ -27,32 +27,56 @@ bool channelsOf(const SDL_Surface& s, Channels& out) {
     return true;
 }
 
+// A list of ints whose storage is kept from copy to copy: it only grows, and what it reuses is not zeroed.
+struct IntList {
+    std::vector<int> storage;
+    std::size_t count = 0;
+
+    int* room(std::size_t n) {
+        atLeast(storage, n);
+        return storage.data();
+    }
+    std::size_t size() const { return count; }
+    const int* data() const { return storage.data(); }
+    const int* begin() const { return storage.data(); }
+    const int* end() const { return storage.data() + count; }
+    int operator[](std::size_t i) const { return storage[i]; }
+    int front() const { return storage[0]; }
+    int back() const { return storage[count - 1]; }
+};
+
 // The source columns (or rows) the target pixels from `first` to `last` sample, in 16.16 steps from
 // half a step in as SDL's scaled blitter samples. `sources` gets each distinct source pixel once, in
 // order; `starts` the offset from `first` of the first target pixel sampling each, then the count;
-// `index`, when given, the distinct pixel each target pixel samples.
-void sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, int first, int last,
-             std::vector<int>& sources, std::vector<int>& starts, std::vector<int>* index) {
+// `index` the distinct pixel each target pixel samples.
+void sampled(int sourceStart, int sourceSize, int targetStart, int targetSize, int first, int last, IntList& sources,
+             IntList& starts, IntList& index) {
     const std::uint32_t step = (static_cast<std::uint32_t>(sourceSize) << 16) / static_cast<std::uint32_t>(targetSize);
-    if (index) atLeast(*index, static_cast<std::size_t>(last - first));
-    sources.clear();
-    starts.clear();
-    for (int t = first; t < last; ++t) {
-        const std::uint32_t pos = step / 2 + step * static_cast<std::uint32_t>(t - targetStart);
-        const int s = sourceStart + static_cast<int>(pos >> 16);
-        if (sources.empty() || sources.back() != s) {
-            sources.push_back(s);
-            starts.push_back(t - first);
+    const int n = last - first;
+    int* source = sources.room(static_cast<std::size_t>(n));
+    int* start = starts.room(static_cast<std::size_t>(n) + 1);
+    int* of = index.room(static_cast<std::size_t>(n));
+    std::uint32_t position = step / 2 + step * static_cast<std::uint32_t>(first - targetStart);
+    int count = 0;
+    for (int k = 0; k < n; ++k, position += step) {
+        const int s = sourceStart + static_cast<int>(position >> 16);
+        if (count == 0 || source[count - 1] != s) {
+            source[count] = s;
+            start[count] = k;
+            ++count;
         }
-        if (index) (*index)[static_cast<std::size_t>(t - first)] = static_cast<int>(sources.size()) - 1;
+        of[k] = count - 1;
     }
-    starts.push_back(last - first);
+    start[count] = n;
+    sources.count = static_cast<std::size_t>(count);
+    starts.count = static_cast<std::size_t>(count) + 1;
+    index.count = static_cast<std::size_t>(n);
 }
 
 using pixelRows::Span;
 
 struct Scratch {
-    std::vector<int> columns, columnStarts, columnIndex, rows, rowStarts, rowIndex;
+    IntList columns, columnStarts, columnIndex, rows, rowStarts, rowIndex;
     std::vector<std::uint32_t> gathered; // the sampled pixels of one source row, when some are skipped
     std::vector<std::uint32_t> pixels; // the prepared pixels, one per sampled column and row
     std::vector<Span> spans;           // per sampled row
@@ -60,7 +84,7 @@ struct Scratch {
 };
 
 // The sampled columns (indices into `columns`, which ascend) whose source column lies in `span`.
-std::pair<std::size_t, std::size_t> columnsWithin(const std::vector<int>& columns, bool contiguous, Span span) {
+std::pair<std::size_t, std::size_t> columnsWithin(const IntList& columns, bool contiguous, Span span) {
     if (contiguous) {
         const int n = static_cast<int>(columns.size()), front = columns.front();
         return {static_cast<std::size_t>(std::clamp(span.first - front, 0, n)),
@@ -76,7 +100,7 @@ std::pair<std::size_t, std::size_t> columnsWithin(const std::vector<int>& column
 // of each row that are not clear are prepared: the others would prepare to zero, outside the span.
 bool prepareSampled(const SDL_Surface& from, const Channels& in, SDL_Color modulation, const PictureShape* shape,
                     Scratch& scratch) {
-    const std::vector<int>& cs = scratch.columns;
+    const IntList& cs = scratch.columns;
     const std::size_t columns = cs.size(), rows = scratch.rows.size();
     const bool contiguous = cs.back() - cs.front() + 1 == static_cast<int>(columns); // every column sampled
     atLeast(scratch.pixels, columns * rows);
@@ -213,8 +237,8 @@ bool blitModulatedRows(const SDL_Surface& from, const SDL_Rect& source, const SD
     if (x0 >= x1 || y0 >= y1) return true;
 
     thread_local Scratch scratch;
-    sampled(src.x, src.w, dx, dw, x0, x1, scratch.columns, scratch.columnStarts, &scratch.columnIndex);
-    sampled(src.y, src.h, dy, dh, y0, y1, scratch.rows, scratch.rowStarts, &scratch.rowIndex);
+    sampled(src.x, src.w, dx, dw, x0, x1, scratch.columns, scratch.columnStarts, scratch.columnIndex);
+    sampled(src.y, src.h, dy, dh, y0, y1, scratch.rows, scratch.rowStarts, scratch.rowIndex);
     if (!prepareSampled(from, in, modulation, shape, scratch)) return true; // nothing shows
 
     const std::size_t columns = scratch.columns.size();
