@@ -70,8 +70,9 @@ public:
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
     // The surface a software renderer draws into: while it is the target (no texture target, no
-    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated),
-    // by `blitThreads` threads in bands (0: the machine's cores, capped; 1: on the caller alone).
+    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated;
+    // blitUnscaledRows for drawBitmap's and drawCopies' unscaled, unmodulated ones), by `blitThreads`
+    // threads in bands (0: the machine's cores, capped; 1: on the caller alone).
     void setSoftwareSurface(SDL_Surface* surface, int blitThreads = 0);
     // The threads the copies blitted onto the software surface are drawn by (1 without one).
     int blitThreads() const;

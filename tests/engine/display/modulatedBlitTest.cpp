@@ -320,6 +320,8 @@ TEST(BandedBlitContext, CopiesGoingToSdlBetweenQueuedOnesKeepTheirOrder) {
     copies.insert(copies.begin() + 1, TextureCopy{{0, 0, 20, 16}, {20, 20, 20, 16}, {}, 0.0f, {255, 255, 255, 255}});
     copies.insert(copies.begin() + 4, TextureCopy{{0, 0, 20, 16}, {15, 30, 40, 32}, {20, 16}, 33.0f, {255, 180, 255, 230}});
     copies.push_back(TextureCopy{{0, 0, 20, 16}, {25, 22, 20, 16}, {}, 0.0f, {255, 255, 255, 255}});
+    // Scaled, unmodulated and cut at the edge: SDL's.
+    copies.insert(copies.begin() + 6, TextureCopy{{0, 0, 20, 16}, {-6.5f, 25, 31, 24}, {}, 0.0f, {255, 255, 255, 255}});
     copies.push_back(TextureCopy{{0, 0, 20, 16}, {10, 18, 60, 48}, {}, 0.0f, {255, 255, 255, 140}});
 
     const auto draw = [&](int threads, bool oneByOne, SoftwareRenderer& renderer) {
