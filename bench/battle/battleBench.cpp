@@ -336,10 +336,29 @@ void heavyDraw(benchmark::State& state) {
     report(state, battle, {}, {});
 }
 
+// One frame's draw on its own, for a profiler: valgrind --tool=callgrind --toggle-collect='*measuredDraw*'.
+[[gnu::noinline]] void measuredDraw(Battle& battle) { battle.draw(); }
+
+// Frame by frame once the turned pictures are made (30 frames in): the draws alone are measuredDraw.
+void heavySteadyDraw(benchmark::State& state) {
+    Battle battle;
+    if (!battle.ready()) return state.SkipWithError("no generated assets");
+    for (int i = 0; i < 30; ++i) {
+        battle.update();
+        battle.draw();
+    }
+    for (auto _ : state) {
+        battle.update();
+        measuredDraw(battle);
+    }
+    report(state, battle, {}, {});
+}
+
 } // namespace
 
 BENCHMARK(heavyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(heavyUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(heavyDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(heavySteadyDraw)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -32,6 +32,13 @@ SDL_FPoint toPoint(const Affine& m, float x, float y) {
     return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
 }
 
+bool isPlain(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// SDL's software renderer truncates the target: a copy is unscaled when the whole pixels match.
+bool isUnscaled(const SDL_Rect& source, const SDL_FRect& target) {
+    return static_cast<int>(target.w) == source.w && static_cast<int>(target.h) == source.h;
+}
+
 Vec2 normalized(Vec2 v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
     return len > 1e-6f ? Vec2{v.x / len, v.y / len} : Vec2{0.0f, 0.0f};
@@ -142,6 +149,9 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
         if (w < 0.0f) { x += w; w = -w; flip |= SDL_FLIP_HORIZONTAL; }
         if (h < 0.0f) { y += h; h = -h; flip |= SDL_FLIP_VERTICAL; }
         const SDL_FRect dst{x, y, w, h};
+        const bool plain = flip == SDL_FLIP_NONE && a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+        if (plain && queueUnscaled(bitmap, texture, src, dst)) return;
+        flushBlits(); // SDL draws over what is queued
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, a);
         if (flip == SDL_FLIP_NONE) {
@@ -166,6 +176,7 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
         if (target.w < 0.0f) flip ^= SDL_FLIP_HORIZONTAL;
         if (target.h < 0.0f) flip ^= SDL_FLIP_VERTICAL;
         const double angle = std::atan2(static_cast<double>(m.b), static_cast<double>(m.a)) * 180.0 / 3.14159265358979323846;
+        flushBlits();
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, a);
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -173,6 +184,7 @@ void DrawContext::drawBitmap(const Bitmap& bitmap, const SDL_FRect& source, cons
     }
 
     // Skewed (a non-uniformly scaled, turned parent): a textured quad; the colour rides on the vertices.
+    flushBlits();
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     const float tw = static_cast<float>(bitmap.pixelWidth());
@@ -193,6 +205,7 @@ void DrawContext::fillConvex(std::span<const Vec2> points, const Affine& toConte
     if (!renderer_ || points.size() < 3) return;
     const SDL_Color c = vertexColor(color, Color{}, alpha);
     if (c.a == 0) return;
+    flushBlits();
     const Affine m = toOutput_ * toContent;
     if (points.size() == 4 && m.b == 0.0f && m.c == 0.0f && points[0].y == points[1].y &&
         points[1].x == points[2].x && points[2].y == points[3].y && points[3].x == points[0].x) {
@@ -265,6 +278,7 @@ void DrawContext::drawTriangles(const Bitmap& bitmap, std::span<const SDL_Vertex
     if (!renderer_ || vertices.empty() || indices.size() < 3) return;
     SDL_Texture* texture = textures_.get(bitmap);
     if (!texture) return;
+    flushBlits();
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
@@ -292,16 +306,34 @@ bool DrawContext::direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Co
 }
 
 bool DrawContext::queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
-                            bool additive) {
+                            bool additive, const PictureShape* shape) {
     if (!blits_ || !blitAccepts(from, source, *direct_)) return false;
-    blits_->add(from, source, target, color, additive);
+    blits_->add(from, source, target, color, additive, shape);
     return true;
 }
 
+bool DrawContext::queueUnscaled(const Bitmap& bitmap, SDL_Texture* texture, const SDL_Rect& source,
+                                const SDL_FRect& target) {
+    if (!blits_ || !isUnscaled(source, target)) return false;
+    const SDL_Surface* pixels = bitmap.surface();
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (!pixels || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+    SDL_Surface* to = directSurface();
+    if (!to || !unscaledAccepts(*pixels, source, *to)) return false;
+    std::shared_ptr<const Bitmap> owner = bitmap.weak_from_this().lock();
+    if (!owner) return false; // kept until the copy is drawn
+    held_.push_back(std::move(owner));
+    blits_->addUnscaled(*pixels, source, {target.x, target.y});
+    return true;
+}
+
+void DrawContext::flush() { flushBlits(); }
+
 void DrawContext::flushBlits() {
-    if (!blits_ || blits_->empty() || !direct_) return;
+    if (!blits_ || blits_->empty() || !surface_) return;
     SDL_RenderFlush(renderer_); // what SDL has queued lies beneath
-    blits_->flush(*direct_);
+    blits_->flush(*surface_);
+    held_.clear();
 }
 
 void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> copies, bool additive) {
@@ -319,6 +351,11 @@ void DrawContext::drawCopies(const Bitmap& bitmap, std::span<const TextureCopy> 
         const bool upright = copy.angle == 0.0f;
         if (upright && direct(copy.source, copy.target, copy.color, additive) && pixels &&
             queueBlit(*pixels, copy.source, copy.target, copy.color, additive)) {
+            continue;
+        }
+        if (upright && !additive && direct_ && pixels && isPlain(copy.color) && isUnscaled(copy.source, copy.target) &&
+            unscaledAccepts(*pixels, copy.source, *direct_)) {
+            blits_->addUnscaled(*pixels, copy.source, {copy.target.x, copy.target.y});
             continue;
         }
         if (upright) flushBlits(); // SDL draws over what is queued
@@ -368,7 +405,7 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
     const SDL_FRect target{cx - w * 0.5f, cy - h * 0.5f, w, h};
     const SDL_Rect whole{0, 0, turned.width, turned.height};
     if (direct(whole, target, copy.color, additive) && turned.surface &&
-        queueBlit(*turned.surface, whole, target, copy.color, additive)) {
+        queueBlit(*turned.surface, whole, target, copy.color, additive, turned.shape)) {
         return true;
     }
     flushBlits();
@@ -381,6 +418,7 @@ bool DrawContext::drawTurned(const Bitmap& bitmap, SDL_Texture* texture, const T
 
 void DrawContext::flushGeometry(SDL_Texture* texture) {
     if (vertices_.empty() || indices_.empty()) return;
+    flushBlits();
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
 }
@@ -388,6 +426,7 @@ void DrawContext::flushGeometry(SDL_Texture* texture) {
 void DrawContext::drawMasked(const DisplayObject& object, const Affine& toContent, float alpha) {
     const Mask& mask = *object.mask;
     if (!renderer_) return;
+    flushBlits(); // the masked object is drawn into a buffer and then over what is queued
     const Affine maskToOutput = toOutput_ * toContent * maskToLocal(object, mask);
 
     // The part of the current target that the mask picture covers.

@@ -16,6 +16,7 @@ namespace engine {
 
 class BandedBlit;
 class Bitmap;
+struct PictureShape;
 class TextureCache;
 
 // One copy of a texture's pixel rectangle `source` into `target` (output pixels), turned by
@@ -69,11 +70,16 @@ public:
     // True when the renderer rasterises on the CPU, where copies beat triangles.
     bool isSoftware() const { return software_; }
     // The surface a software renderer draws into: while it is the target (no texture target, no
-    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated),
-    // by `blitThreads` threads in bands (0: the machine's cores, capped; 1: on the caller alone).
+    // viewport or clip), copies are blitted straight onto it where that gives SDL's bytes (blitModulated;
+    // blitUnscaledRows for drawBitmap's and drawCopies' unscaled, unmodulated ones), by `blitThreads`
+    // threads in bands (0: the machine's cores, capped; 1: on the caller alone).
     void setSoftwareSurface(SDL_Surface* surface, int blitThreads = 0);
     // The threads the copies blitted onto the software surface are drawn by (1 without one).
     int blitThreads() const;
+    // Draws the copies queued for the software surface. Every draw through SDL does this first (the
+    // queued copies go straight onto the surface, unclipped, as they were queued); so must the owner
+    // at the end of a frame, before the surface is read.
+    void flush();
 
     const Affine& contentToOutput() const { return toOutput_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -92,7 +98,10 @@ private:
     bool direct(const SDL_Rect& source, const SDL_FRect& target, SDL_Color color, bool additive) const;
     // Queues a copy blitted onto the surface; false when it must go to SDL.
     bool queueBlit(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color color,
-                   bool additive);
+                   bool additive, const PictureShape* shape = nullptr);
+    // Queues an unscaled, unmodulated, blended copy of the bitmap (blitUnscaledRows); false when it
+    // must go to SDL.
+    bool queueUnscaled(const Bitmap& bitmap, SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target);
     // Draws the queued copies: before anything else draws, and at the end of drawCopies.
     void flushBlits();
 
@@ -112,6 +121,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Surface* direct_ = nullptr; // surface_ while drawCopies blits onto it
     std::unique_ptr<BandedBlit> blits_; // with a software surface
+    std::vector<std::shared_ptr<const Bitmap>> held_; // the bitmaps of queued unscaled copies
 };
 
 } // namespace engine

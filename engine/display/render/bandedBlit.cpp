@@ -1,7 +1,6 @@
 #include "engine/display/render/bandedBlit.hpp"
 
 #include "engine/display/displayLog.hpp"
-#include "engine/display/render/modulatedBlit.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -83,13 +82,22 @@ int BandedBlit::automaticThreads() {
 BandedBlit::BandedBlit(int threads) : pool_(threads > 0 ? std::min(threads, kMaxThreads) : automaticThreads()) {}
 
 void BandedBlit::add(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
-                     bool additive) {
-    copies_.push_back({&from, source, target, modulation, additive});
+                     bool additive, const PictureShape* shape) {
+    copies_.push_back({&from, source, target, modulation, additive, shape, false});
+}
+
+void BandedBlit::addUnscaled(const SDL_Surface& from, const SDL_Rect& source, SDL_FPoint target) {
+    const SDL_FRect at{target.x, target.y, static_cast<float>(source.w), static_cast<float>(source.h)};
+    copies_.push_back({&from, source, at, SDL_Color{255, 255, 255, 255}, false, nullptr, true});
 }
 
 void BandedBlit::drawRows(SDL_Surface& to, int top, int bottom) const {
     for (const Copy& c : copies_) {
-        blitModulatedRows(*c.from, c.source, c.target, c.modulation, c.additive, top, bottom, to);
+        if (c.unscaled) {
+            blitUnscaledRows(*c.from, c.source, {c.target.x, c.target.y}, top, bottom, to);
+        } else {
+            blitModulatedRows(*c.from, c.source, c.target, c.modulation, c.additive, top, bottom, to, c.shape);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // drawing every copy of the batch, in order, into its own horizontal band of the target surface: the
 // bytes are those of the copies drawn one by one. One thread draws them one by one on the caller.
 
+#include "engine/display/render/modulatedBlit.hpp"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -59,9 +61,12 @@ public:
     void setBandedFrom(std::int64_t pixels) { bandedFrom_ = pixels; }
 
     bool empty() const { return copies_.empty(); }
-    // Queues a copy; `from` must outlive the next flush. The caller checks blitAccepts first.
+    // Queues a copy; `from` (and `shape`, its shapeOf when given) must outlive the next flush. The
+    // caller checks blitAccepts first.
     void add(const SDL_Surface& from, const SDL_Rect& source, const SDL_FRect& target, SDL_Color modulation,
-             bool additive);
+             bool additive, const PictureShape* shape = nullptr);
+    // Queues an unscaled, unmodulated, blended copy (blitUnscaledRows); the caller checks unscaledAccepts.
+    void addUnscaled(const SDL_Surface& from, const SDL_Rect& source, SDL_FPoint target);
     // Draws the queued copies onto `to` and empties the queue.
     void flush(SDL_Surface& to);
 
@@ -72,6 +77,8 @@ private:
         SDL_FRect target;
         SDL_Color modulation;
         bool additive;
+        const PictureShape* shape;
+        bool unscaled; // blitUnscaledRows, at the target's top left
     };
     void drawRows(SDL_Surface& to, int top, int bottom) const;
     // Band edges (bands + 1 rows) that share the batch's target pixels about evenly.

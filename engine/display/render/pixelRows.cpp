@@ -127,6 +127,80 @@ __m128i blend4(__m128i d, __m128i s) {
     // The sums stay within a byte: the colours are multiplied by the alpha.
     return _mm_add_epi8(s, _mm_or_si128(redBlue, _mm_slli_epi16(alphaGreen, 8)));
 }
+
+// Four source pixels of an unscaled copy over four target pixels: the blended sums, then an opaque
+// source copied and a clear one leaving its target.
+__m128i keepOrCopy(__m128i d, __m128i s, __m128i blended) {
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i sa = _mm_and_si128(s, alphas);
+    const __m128i opaque = _mm_cmpeq_epi32(sa, alphas), clear = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
+    blended = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+}
+
+// ARGB8888: every channel in its own 16-bit lane.
+VELMAR_ALWAYS_INLINE __m128i unscaledArgb4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto two = [](__m128i sv, __m128i dv) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sourceShare = _mm_or_si128(alpha, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+        const __m128i targetShare = _mm_xor_si128(alpha, _mm_set1_epi16(0x00ff));
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sv, sourceShare), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(dv, targetShare), 8));
+    };
+    const __m128i blended = _mm_packus_epi16(two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                             two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    return keepOrCopy(d, s, blended);
+}
+
+// x * a in each 32-bit lane, modulo 2^32, for a below 2^16 given in both 16-bit halves of its lane.
+__m128i times(__m128i x, __m128i a) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+}
+
+// Four pixels of ABGR8888 as ARGB8888.
+VELMAR_ALWAYS_INLINE __m128i abgrAsArgb(__m128i s) {
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    return _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xff00ff00u))),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), lowByte), _mm_slli_epi32(_mm_and_si128(s, lowByte), 16)));
+}
+
+// ABGR8888: the one-pixel sums in 32-bit lanes, red and blue as one pair, with their borrows.
+VELMAR_ALWAYS_INLINE __m128i unscaledAbgr4(__m128i d, __m128i s) {
+    const __m128i redBlue = _mm_set1_epi32(0x00ff00ff), green = _mm_set1_epi32(0x0000ff00);
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    s = abgrAsArgb(s);
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i alphaBoth = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i d1 = _mm_and_si128(d, redBlue), dg = _mm_and_si128(d, green);
+    const __m128i rb = _mm_and_si128(
+        _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(_mm_and_si128(s, redBlue), d1), alphaBoth), 8)), redBlue);
+    const __m128i g = _mm_and_si128(
+        _mm_add_epi32(dg, _mm_srli_epi32(times(_mm_sub_epi32(_mm_and_si128(s, green), dg), alphaBoth), 8)), green);
+    const __m128i da = _mm_mullo_epi16(_mm_srli_epi32(d, 24), _mm_xor_si128(alpha, lowByte));
+    const __m128i a = _mm_slli_epi32(_mm_add_epi32(alpha, _mm_srli_epi32(da, 8)), 24);
+    return keepOrCopy(d, s, _mm_or_si128(_mm_or_si128(rb, g), a));
+}
+
+template <bool abgr>
+void blendUnscaled4(int i, std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const auto four = [](__m128i d, __m128i s) { return abgr ? unscaledAbgr4(d, s) : unscaledArgb4(d, s); };
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(src + i);
+        const __m128i sa = _mm_and_si128(s, alphas);
+        if (allZero(sa)) continue; // all clear
+        const __m128i opaque = _mm_cmpeq_epi32(sa, alphas);
+        if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(sa, _mm_setzero_si128()))) == 0xffff) {
+            // Each opaque or clear, as most of a sprite's pixels are: copied or kept, no sums.
+            const __m128i copied = abgr ? abgrAsArgb(s) : s;
+            store(dst + i, _mm_or_si128(_mm_and_si128(opaque, copied), _mm_andnot_si128(opaque, load(dst + i))));
+            continue;
+        }
+        store(dst + i, four(load(dst + i), s));
+    }
+    if (i < count) tail(dst + i, src + i, count - i, four);
+}
 #endif
 
 #if VELMAR_PIXEL_ROWS_AVX2
@@ -192,6 +266,57 @@ VELMAR_AVX2 int prepare8s(const std::uint32_t* src, int count, SDL_Color m, std:
     return i;
 }
 
+// The ABGR8888 sums of unscaledAbgr4 on eight pixels.
+VELMAR_AVX2 __m256i abgrAsArgb8(__m256i s) {
+    const __m256i lowByte = _mm256_set1_epi32(0xff);
+    return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xff00ff00u))),
+                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(s, 16), lowByte),
+                                           _mm256_slli_epi32(_mm256_and_si256(s, lowByte), 16)));
+}
+
+VELMAR_AVX2 __m256i times8(__m256i x, __m256i a) {
+    return _mm256_add_epi32(_mm256_mullo_epi16(x, a), _mm256_slli_epi32(_mm256_mulhi_epu16(x, a), 16));
+}
+
+VELMAR_AVX2 __m256i unscaledAbgr8(__m256i d, __m256i s, __m256i opaque, __m256i clear) {
+    const __m256i redBlue = _mm256_set1_epi32(0x00ff00ff), green = _mm256_set1_epi32(0x0000ff00);
+    const __m256i lowByte = _mm256_set1_epi32(0xff);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i alphaBoth = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    const __m256i d1 = _mm256_and_si256(d, redBlue), dg = _mm256_and_si256(d, green);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(d1, _mm256_srli_epi32(times8(_mm256_sub_epi32(_mm256_and_si256(s, redBlue), d1), alphaBoth), 8)),
+        redBlue);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(times8(_mm256_sub_epi32(_mm256_and_si256(s, green), dg), alphaBoth), 8)),
+        green);
+    const __m256i da = _mm256_mullo_epi16(_mm256_srli_epi32(d, 24), _mm256_xor_si256(alpha, lowByte));
+    const __m256i a = _mm256_slli_epi32(_mm256_add_epi32(alpha, _mm256_srli_epi32(da, 8)), 24);
+    __m256i out = _mm256_or_si256(_mm256_or_si256(rb, g), a);
+    out = _mm256_blendv_epi8(out, s, opaque);
+    return _mm256_blendv_epi8(out, d, clear);
+}
+
+// The whole groups of eight of an unscaled ABGR8888 row; returns how many pixels that was.
+VELMAR_AVX2 int blendUnscaledAbgr8s(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, alphas)) continue; // all clear
+        s = abgrAsArgb8(s);
+        const __m256i sa = _mm256_and_si256(s, alphas);
+        const __m256i opaque = _mm256_cmpeq_epi32(sa, alphas), clear = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+        const __m256i d = load8(dst + i);
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, clear)) == -1) { // each copied or kept, no sums
+            store8(dst + i, _mm256_blendv_epi8(d, s, opaque));
+            continue;
+        }
+        store8(dst + i, unscaledAbgr8(d, s, opaque, clear));
+    }
+    return i;
+}
+
 VELMAR_AVX2 int blend8s(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -233,6 +358,30 @@ std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s) {
     const std::uint32_t g = std::min<std::uint32_t>(((d >> 8) & 0xff) + ((s >> 8) & 0xff), 255);
     const std::uint32_t b = std::min<std::uint32_t>((d & 0xff) + (s & 0xff), 255);
     return (d & 0xff000000u) | r << 16 | g << 8 | b;
+}
+
+std::uint32_t unscaledArgbPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    if (sa == 255) return s;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = shift == 24 ? 255 : (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
+        out |= ((sc * sa >> 8) + (dc * (255 - sa) >> 8)) << shift;
+    }
+    return out;
+}
+
+std::uint32_t unscaledAbgrPixel(std::uint32_t d, std::uint32_t s) {
+    s = (s & 0xff00ff00u) | ((s >> 16) & 0xffu) | ((s & 0xffu) << 16); // as ARGB
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0) return d;
+    if (sa == 255) return s;
+    const std::uint32_t d1 = d & 0x00ff00ffu, dg = d & 0x0000ff00u;
+    const std::uint32_t redBlue = (d1 + (((s & 0x00ff00ffu) - d1) * sa >> 8)) & 0x00ff00ffu;
+    const std::uint32_t green = (dg + (((s & 0x0000ff00u) - dg) * sa >> 8)) & 0x0000ff00u;
+    const std::uint32_t alpha = sa + ((d >> 24) * (255 - sa) >> 8);
+    return redBlue | green | alpha << 24;
 }
 
 Span prepare(const std::uint32_t* src, int count, const Channels& in, SDL_Color m, std::uint32_t* out) {
@@ -310,6 +459,22 @@ void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count) {
     for (; i < count; ++i) {
         if (src[i] != 0) dst[i] = addedPixel(dst[i], src[i]);
     }
+#endif
+}
+
+void blendUnscaled(std::uint32_t* dst, const std::uint32_t* src, int count, bool abgr) {
+#if VELMAR_PIXEL_ROWS_SSE2
+    int i = 0;
+#if VELMAR_PIXEL_ROWS_AVX2
+    if (wideKernels && abgr) i = blendUnscaledAbgr8s(dst, src, count);
+#endif
+    if (abgr) {
+        blendUnscaled4<true>(i, dst, src, count);
+    } else {
+        blendUnscaled4<false>(i, dst, src, count);
+    }
+#else
+    for (int i = 0; i < count; ++i) dst[i] = abgr ? unscaledAbgrPixel(dst[i], src[i]) : unscaledArgbPixel(dst[i], src[i]);
 #endif
 }
 

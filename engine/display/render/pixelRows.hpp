@@ -23,6 +23,14 @@ std::uint32_t blendedPixel(std::uint32_t d, std::uint32_t s);
 // Each colour summed and held at 255; d's alpha kept.
 std::uint32_t addedPixel(std::uint32_t d, std::uint32_t s);
 
+// One source pixel (not prepared, unmodulated) over `d` as SDL blends an unscaled copy from a picture
+// of ARGB8888: each channel (s * sa >> 8) + (d * (255 - sa) >> 8), the source's own alpha counted as
+// 255. From one of ABGR8888 (`s` given in that order), SDL blends in another way: red and blue
+// d + (s - d) * sa >> 8 as a pair in one word, green alone, alpha sa + (da * (255 - sa) >> 8). Both:
+// an alpha of 255 copies the pixel, one of 0 leaves `d`.
+std::uint32_t unscaledArgbPixel(std::uint32_t d, std::uint32_t s);
+std::uint32_t unscaledAbgrPixel(std::uint32_t d, std::uint32_t s);
+
 // The first and last pixels of a row that are not zero (last < 0 when none is).
 struct Span {
     int first, last;
@@ -36,6 +44,9 @@ void spread(const std::uint32_t* pixels, const int* starts, int count, std::uint
 // `count` prepared pixels of `src` over (or onto) as many of `dst`. A zero one leaves its target as it is.
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count);
 void addOnto(std::uint32_t* dst, const std::uint32_t* src, int count);
+// `count` source pixels (ARGB8888, or `abgr` ABGR8888) over as many of `dst`, as unscaledArgbPixel
+// (or unscaledAbgrPixel).
+void blendUnscaled(std::uint32_t* dst, const std::uint32_t* src, int count, bool abgr);
 
 // Whether the eight-pixel kernels are used where the CPU has them (the default); returns whether they
 // now are. Tests and measurements switch them off to reach the four-pixel ones.

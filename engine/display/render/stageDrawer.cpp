@@ -17,6 +17,7 @@ void StageDrawer::draw(const Group& stage, const Letterbox& letterbox, int targe
     if (stage.isVisible && stage.alpha > 0.0f && !stage.isRemoved()) {
         context_.drawObject(stage, stage.localTransform(), stage.alpha);
     }
+    context_.flush();
     if (++frames_ % sweepEveryFrames == 0) textures_.sweep();
 }
 

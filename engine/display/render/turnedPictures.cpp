@@ -68,8 +68,8 @@ TurnedPictures::Turned TurnedPictures::get(const Bitmap& bitmap, const SDL_Rect&
     Entry& entry = it->second;
     if (entry.textures[static_cast<std::size_t>(step)]) {
         const SDL_Point size = entry.sizes[static_cast<std::size_t>(step)];
-        return {entry.textures[static_cast<std::size_t>(step)].get(), entry.surfaces[static_cast<std::size_t>(step)].get(),
-                size.x, size.y};
+        const auto i = static_cast<std::size_t>(step);
+        return {entry.textures[i].get(), entry.surfaces[i].get(), &entry.shapes[i], size.x, size.y};
     }
     return make(bitmap, source, step, entry);
 }
@@ -89,6 +89,7 @@ TurnedPictures::Turned TurnedPictures::make(const Bitmap& bitmap, const SDL_Rect
         for (auto& [key, other] : entries_) {
             for (auto& t : other.textures) t.reset();
             for (auto& t : other.surfaces) t.reset();
+            other.shapes = {};
             other.sizes = {};
         }
         pixels_ = 0;
@@ -104,9 +105,10 @@ TurnedPictures::Turned TurnedPictures::make(const Bitmap& bitmap, const SDL_Rect
     const auto i = static_cast<std::size_t>(step);
     entry.sizes[i] = {surface->w, surface->h};
     entry.textures[i] = std::move(texture);
+    entry.shapes[i] = shapeOf(*surface);
     entry.surfaces[i] = std::move(surface);
     const SDL_Surface* pixelsCopy = entry.surfaces[i].get();
-    return {entry.textures[i].get(), pixelsCopy, pixelsCopy->w, pixelsCopy->h};
+    return {entry.textures[i].get(), pixelsCopy, &entry.shapes[i], pixelsCopy->w, pixelsCopy->h};
 }
 
 void TurnedPictures::sweep() {

@@ -5,6 +5,7 @@
 // once past a pixel budget.
 
 #include "engine/display/bitmap.hpp"
+#include "engine/display/render/modulatedBlit.hpp"
 #include "engine/display/render/sdlHandles.hpp"
 
 #include <SDL.h>
@@ -30,6 +31,7 @@ public:
     struct Turned {
         SDL_Texture* texture = nullptr;
         const SDL_Surface* surface = nullptr; // the same pixels, for copies blitted on the CPU
+        const PictureShape* shape = nullptr;  // where those pixels are not clear
         int width = 0;  // the turned picture's box in source pixels, centred on the source's centre
         int height = 0;
     };
@@ -55,6 +57,7 @@ private:
         std::weak_ptr<const Bitmap> bitmap;
         std::array<UniqueTexture, kSteps> textures{};
         std::array<UniqueSurface, kSteps> surfaces{};
+        std::array<PictureShape, kSteps> shapes{};
         std::array<SDL_Point, kSteps> sizes{};
     };
     Turned make(const Bitmap& bitmap, const SDL_Rect& source, int step, Entry& entry);

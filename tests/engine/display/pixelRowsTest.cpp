@@ -101,6 +101,38 @@ TEST_P(PixelRows, BlendAndAddGiveEachPixelsForm) {
     }
 }
 
+TEST_P(PixelRows, UnscaledBlendGivesEachPixelsForm) {
+    std::mt19937 random(13);
+    for (const bool abgr : {false, true})
+        for (int count = 0; count <= 21; ++count) {
+            const std::vector<std::uint32_t> src = pixels(random, count), dst = pixels(random, count);
+            std::vector<std::uint32_t> out = dst;
+            pixelRows::blendUnscaled(out.data(), src.data(), count, abgr);
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t expected =
+                    abgr ? pixelRows::unscaledAbgrPixel(dst[i], src[i]) : pixelRows::unscaledArgbPixel(dst[i], src[i]);
+                ASSERT_EQ(out[i], expected) << (abgr ? "abgr" : "argb") << " pixel " << i << " of " << count;
+            }
+        }
+}
+
+TEST(PixelRow, UnscaledBlendCopiesOpaqueAndKeepsTheTargetUnderClearPixels) {
+    struct Case {
+        std::uint32_t d, s, argb, abgr;
+    };
+    const Case cases[] = {
+        {0xff808080u, 0xff102030u, 0xff102030u, 0xff302010u}, // opaque: copied (ABGR read as such)
+        {0x12345678u, 0x00ffffffu, 0x12345678u, 0x12345678u}, // clear: kept
+        // Half over: (200 * 128 >> 8) + (100 * 127 >> 8) = 100 + 49 in each colour, alpha 127 + 126; from
+        // ABGR, 100 + ((200 - 100) * 128 >> 8) = 150 and alpha 128 + (255 * 127 >> 8) = 128 + 126.
+        {0xff646464u, 0x80c8c8c8u, 0xfd959595u, 0xfe969696u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pixelRows::unscaledArgbPixel(c.d, c.s), c.argb);
+        EXPECT_EQ(pixelRows::unscaledAbgrPixel(c.d, c.s), c.abgr);
+    }
+}
+
 TEST(PixelRow, SpreadWritesEachPixelOverItsRunAndNoFurther) {
     const std::uint32_t pixels[] = {1, 2, 3, 4, 5};
     struct Runs {

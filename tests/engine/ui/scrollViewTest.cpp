@@ -1,5 +1,6 @@
 #include "engine/ui/scrollView.hpp"
 
+#include "engine/display/image.hpp"
 #include "engine/display/render/softwareRenderer.hpp"
 #include "engine/testing/harness.hpp"
 
@@ -269,6 +270,31 @@ TEST(ScrollView, DrawsOnlyWithinItsBox) {
     EXPECT_EQ(renderer.pixel(100, 160)->r, 0) << "below the view";
     EXPECT_EQ(renderer.pixel(10, 100)->r, 0) << "left of the view";
     EXPECT_EQ(renderer.pixel(250, 100)->r, 0) << "right of the view";
+}
+
+// A picture drawn before the view, copied on the CPU and held for later, lies beneath the view's content.
+TEST(ScrollView, DrawsOverWhatWasDrawnBeforeIt) {
+    SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
+    Harness harness;
+    UniqueSurface blue = makeRgbaSurface(40, 40);
+    SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    auto picture = Image::create(Bitmap::fromSurface(std::move(blue)));
+    picture->setReferencePoint(ReferencePoint::TopLeft);
+    picture->x = 100;
+    picture->y = 130; // half under the view, which ends at 150
+    auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 200, .height = 100});
+    view->x = 20;
+    view->y = 50;
+    auto red = block(320, 480);
+    red->setFillColor(255, 0, 0);
+    view->insertContent(red);
+    auto stage = Group::create();
+    stage->insert(picture);
+    stage->insert(view);
+    renderer.render(*stage);
+    EXPECT_EQ(renderer.pixel(110, 140)->r, 255) << "the view's content on top";
+    EXPECT_EQ(renderer.pixel(110, 140)->b, 0);
+    EXPECT_EQ(renderer.pixel(110, 160)->b, 255) << "the picture out of the view";
 }
 
 } // namespace
