@@ -254,15 +254,21 @@ TEST(ScrollView, ItemsOutsideItsBoxTakeNoTouches) {
     EXPECT_EQ(onItem, 1);
 }
 
-TEST(ScrollView, DrawsOnlyWithinItsBox) {
-    SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
-    Harness harness;
+// A 200 x 100 view at (20, 50) holding red content larger than itself.
+std::shared_ptr<ScrollView> redViewAt20And50(Harness& harness) {
     auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 200, .height = 100});
     view->x = 20;
     view->y = 50;
     auto red = block(320, 480);
     red->setFillColor(255, 0, 0);
     view->insertContent(red);
+    return view;
+}
+
+TEST(ScrollView, DrawsOnlyWithinItsBox) {
+    SoftwareRenderer renderer({.kind = RendererKind::Software, .outputWidth = 320, .outputHeight = 480});
+    Harness harness;
+    auto view = redViewAt20And50(harness);
     auto stage = Group::create();
     stage->insert(view);
     renderer.render(*stage);
@@ -282,12 +288,7 @@ TEST(ScrollView, DrawsOverWhatWasDrawnBeforeIt) {
     picture->setReferencePoint(ReferencePoint::TopLeft);
     picture->x = 100;
     picture->y = 130; // half under the view, which ends at 150
-    auto view = ScrollView::create(servicesOf(harness.runtime()), {.width = 200, .height = 100});
-    view->x = 20;
-    view->y = 50;
-    auto red = block(320, 480);
-    red->setFillColor(255, 0, 0);
-    view->insertContent(red);
+    auto view = redViewAt20And50(harness);
     auto stage = Group::create();
     stage->insert(picture);
     stage->insert(view);
