@@ -152,6 +152,14 @@ std::size_t Group::indexOf(const DisplayObject& child) const {
     return children_.size();
 }
 
+void shrinkToWidth(DisplayObject& object, float room, bool keepAspect) {
+    const float wide = object.width() * object.xScale;
+    if (room <= 0 || wide <= room) return;
+    const float factor = room / wide;
+    object.xScale *= factor;
+    if (keepAspect) object.yScale *= factor;
+}
+
 Rect boundsInParent(const DisplayObject& object) {
     const Rect box = object.localBox();
     const float w = box.w;

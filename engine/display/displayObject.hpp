@@ -140,4 +140,8 @@ private:
 // The bounding box of an object's box in its parent's coordinates.
 Rect boundsInParent(const DisplayObject& object);
 
+// Scales the object down so that its width at its scale is at most `room` (a long translation kept off
+// its neighbours); `keepAspect` scales its height alike. Nothing changes when it fits or there is no room.
+void shrinkToWidth(DisplayObject& object, float room, bool keepAspect = false);
+
 } // namespace engine

@@ -89,8 +89,7 @@ void line(engine::Group& parent, float x1, float x2, float y) {
 // would otherwise reach into the next column).
 void figureLine(engine::Group& page, const std::string& s, float x, float y, float right) {
     auto line = text(page, s, "Roboto-Regular", 8, white, x, y);
-    const float room = right - x;
-    if (line->width() > room) line->xScale = room / line->width();
+    engine::shrinkToWidth(*line, right - x);
 }
 
 void elementBlock(engine::Group& page, const ElementLines& lines, float x, float y) {

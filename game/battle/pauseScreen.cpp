@@ -9,20 +9,6 @@
 
 namespace velmar {
 
-namespace {
-
-constexpr float captionMargin = 16; // room left on the frame around a narrowed label
-
-// A label wider than its frame (a long translation) is narrowed to fit on it.
-void fitCaption(GameButton& button) {
-    if (!button.caption || !button.normal || button.caption->width() <= 0) return;
-    const float room = button.normal->width() - captionMargin;
-    const float wide = button.caption->width() * button.caption->xScale;
-    if (wide > room) button.caption->xScale *= room / wide;
-}
-
-} // namespace
-
 std::shared_ptr<PauseScreen> PauseScreen::create() {
     auto screen = std::make_shared<PauseScreen>();
     screen->name = "pauseScreen";
@@ -57,7 +43,7 @@ std::shared_ptr<PauseScreen> PauseScreen::create() {
         params.label = labels[i];
         params.translate = true;
         auto button = VELMAR.gameButton.withBmpFont(params);
-        fitCaption(*button);
+        fitCaption(*button, 8); // a long label clear of the frame's sides
         button->name = labels[i];
         button->x = cx;
         button->y = cy + offsets[i];

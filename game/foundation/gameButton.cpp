@@ -66,4 +66,9 @@ std::shared_ptr<GameButton> GameButtonModule::withBmpFont(GameButtonParams&& par
     return withBmpFont(params);
 }
 
+void fitCaption(GameButton& button, float margin) {
+    if (!button.caption || !button.normal) return;
+    engine::shrinkToWidth(*button.caption, engine::boundsInParent(*button.normal).w - 2 * margin);
+}
+
 } // namespace velmar

@@ -49,4 +49,7 @@ private:
     void build(engine::TouchManager* touch) { setUp(touch); }
 };
 
+// Narrows a caption wider than the button's frame so it stands `margin` clear of the frame's sides.
+void fitCaption(GameButton& button, float margin);
+
 } // namespace velmar

@@ -68,8 +68,6 @@ void unregister(const std::shared_ptr<engine::DisplayObject>& object) {
     if (auto* manager = touch(); manager && object) manager->unregisterTouch(*object);
 }
 
-float labelMargin(float frameWidth) { return std::max(6.0f, 0.05f * frameWidth); }
-
 std::shared_ptr<GameButton> button(std::string_view frame, std::string_view key, float labelScale,
                                    std::function<void()> action) {
     GameButtonParams params;
@@ -81,14 +79,8 @@ std::shared_ptr<GameButton> button(std::string_view frame, std::string_view key,
     auto out = VELMAR.gameButton.withBmpFont(params);
     out->name = std::string(key);
     out->callback = std::move(action);
-    // A long label is narrowed to fit inside its frame's border. The frame, not the button, gives the
-    // room: an overflowing label widens the button's own bounds.
-    if (out->caption && out->normal && out->caption->width() > 0) {
-        const float frame = engine::boundsInParent(*out->normal).w;
-        const float room = frame - 2 * labelMargin(frame);
-        const float wide = out->caption->width() * out->caption->xScale;
-        if (wide > room) out->caption->xScale *= room / wide;
-    }
+    // A long label stays inside its frame's border, with a little air.
+    if (out->normal) fitCaption(*out, std::max(6.0f, 0.05f * engine::boundsInParent(*out->normal).w));
     return out;
 }
 

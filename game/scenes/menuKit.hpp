@@ -46,8 +46,6 @@ void onTap(const std::shared_ptr<engine::DisplayObject>& object, std::function<v
 void swallow(const std::shared_ptr<engine::DisplayObject>& object);
 void unregister(const std::shared_ptr<engine::DisplayObject>& object);
 
-// The room a button's label leaves on each side of its frame: the frame's border and a little air.
-float labelMargin(float frameWidth);
 // A menu button on the frame with the key's text, holding `action`.
 std::shared_ptr<GameButton> button(std::string_view frame, std::string_view key, float labelScale,
                                    std::function<void()> action);

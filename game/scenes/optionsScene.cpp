@@ -135,7 +135,7 @@ void OptionsScreen::addRow(float y, const char* label, const char* key) {
     }
     // A label too long for the room before its box is drawn smaller, so it never runs into the box.
     const float room = row.checked->x - row.checked->width() / 2 - labelGap - text->x;
-    if (text->width() > room && text->width() > 0) text->xScale = text->yScale = room / text->width();
+    engine::shrinkToWidth(*text, room, true);
     rows_.push_back(std::move(row));
     showBox(rows_.back());
     registerBoxes(rows_.size() - 1);

@@ -76,8 +76,7 @@ void insertOrnaments(engine::Group& panel, engine::Group& column, bool magicStyl
 
 void fitBefore(engine::Text& line, float right) {
     constexpr float gap = 3;
-    const float room = right - gap - line.x;
-    if (room > 0 && line.width() > room) line.xScale = line.yScale = room / line.width();
+    engine::shrinkToWidth(line, right - gap - line.x, true);
 }
 
 } // namespace infoDraw

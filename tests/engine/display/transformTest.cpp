@@ -139,5 +139,28 @@ TEST(GroupBounds, NestedGroupsGatherEachChildsBoxOnceForAHitTest) {
     EXPECT_NEAR(outer->boxOrigin().y, -5, 1e-3f);
 }
 
+TEST(ShrinkToWidth, NarrowsOnlyWhatIsWiderThanItsRoomAtItsScale) {
+    struct Case {
+        float startScale;
+        float room;
+        bool keepAspect;
+        float xScale;
+        float yScale;
+    };
+    // A 100-unit-wide rectangle.
+    for (const Case c : {Case{1, 120, false, 1, 1},    // fits: unchanged
+                         Case{1, 80, false, 0.8f, 1},  // narrowed, height kept
+                         Case{1, 80, true, 0.8f, 0.8f}, // shrunk whole
+                         Case{2, 100, false, 1, 2},    // the scale it has counts
+                         Case{1, 0, true, 1, 1},       // no room: left alone
+                         Case{1, -5, false, 1, 1}}) {
+        auto rect = Rectangle::create(100, 10);
+        rect->xScale = rect->yScale = c.startScale;
+        shrinkToWidth(*rect, c.room, c.keepAspect);
+        EXPECT_FLOAT_EQ(rect->xScale, c.xScale) << c.room;
+        EXPECT_FLOAT_EQ(rect->yScale, c.yScale) << c.room;
+    }
+}
+
 } // namespace
 } // namespace engine
