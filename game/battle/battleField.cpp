@@ -47,19 +47,14 @@ void BattleField::unregisterTouches() {
 }
 
 void BattleField::addEnterFrame() {
-    auto* runtime = battleRuntime();
-    if (frameListener_ || !runtime) return;
+    if (frameListener_.on()) return;
     const std::weak_ptr<BattleField> weak = std::static_pointer_cast<BattleField>(shared_from_this());
-    frameListener_ = runtime->addEnterFrame([weak](const engine::FrameEvent&) {
+    frameListener_.start([weak](const engine::FrameEvent&) {
         if (auto self = weak.lock()) self->enterFrame();
     });
 }
 
-void BattleField::removeEnterFrame() {
-    if (!frameListener_) return;
-    if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*frameListener_);
-    frameListener_.reset();
-}
+void BattleField::removeEnterFrame() { frameListener_.stop(); }
 
 void BattleField::removeActors() {
     if (!game) return;

@@ -3,6 +3,7 @@
 // with the grass that takes the field's touches, the per-frame listener, and the removal of the actors
 // of the battle's layers at teardown.
 
+#include "game/battle/battlePlatform.hpp"
 #include "game/battle/levelScene.hpp"
 
 #include "engine/core/listeners.hpp"
@@ -22,7 +23,7 @@ class BattleField : public engine::Group, public LevelScene {
 public:
     void addEnterFrame() override;
     void removeEnterFrame() override;
-    bool listening() const { return frameListener_.has_value(); }
+    bool listening() const { return frameListener_.on(); }
 
     // A touch on the grass (the field), and one on the scene itself.
     virtual bool routeTouch(const engine::TouchEvent& event) = 0;
@@ -41,7 +42,7 @@ protected:
     static void removeActors();
 
 private:
-    std::optional<engine::ListenerId> frameListener_;
+    BattleFrameListener frameListener_;
 };
 
 } // namespace velmar

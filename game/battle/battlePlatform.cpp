@@ -24,4 +24,17 @@ engine::Random& battleRandom() {
     return fallbackRandom;
 }
 
+bool BattleFrameListener::start(engine::Runtime::FrameListener listener) {
+    if (id_ || !installed.runtime) return false;
+    runtime_ = installed.runtime;
+    id_ = runtime_->addEnterFrame(std::move(listener));
+    return true;
+}
+
+void BattleFrameListener::stop() {
+    if (id_ && runtime_ && runtime_ == installed.runtime) runtime_->removeEnterFrame(*id_);
+    id_.reset();
+    runtime_ = nullptr;
+}
+
 } // namespace velmar

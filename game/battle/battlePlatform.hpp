@@ -10,6 +10,8 @@
 #include "engine/native/native.hpp"
 #include "engine/particles/particleSystem.hpp"
 
+#include <optional>
+
 namespace velmar {
 
 struct BattlePlatform {
@@ -30,5 +32,24 @@ engine::Runtime* battleRuntime();
 engine::SceneManager* battleScenes();
 engine::TouchManager* battleTouch();
 engine::Random& battleRandom(); // a fixed-seed fallback generator when nothing is installed
+
+// A per-frame listener on the installed runtime, held by its owner: on from start() to stop() or the
+// holder's end. It is taken off only the runtime it was put on, and only while that one is installed.
+class BattleFrameListener {
+public:
+    BattleFrameListener() = default;
+    BattleFrameListener(const BattleFrameListener&) = delete;
+    BattleFrameListener& operator=(const BattleFrameListener&) = delete;
+    ~BattleFrameListener() { stop(); }
+
+    // False, with nothing started, without a runtime or when already on.
+    bool start(engine::Runtime::FrameListener listener);
+    void stop();
+    bool on() const { return id_.has_value(); }
+
+private:
+    engine::Runtime* runtime_ = nullptr;
+    std::optional<engine::ListenerId> id_;
+};
 
 } // namespace velmar

@@ -68,11 +68,10 @@ void Drop::start(std::shared_ptr<engine::DisplayObject> picture) {
     lifeTimer = tnt.newTimer(lifeMs, [weak] {
         if (auto self = weak.lock()) self->fadeOut();
     });
-    if (auto* runtime = battleRuntime()) {
-        enterFrame_ = runtime->addEnterFrame([weak](const engine::FrameEvent&) {
-            if (auto self = weak.lock(); self && !self->landed_ && !self->isRemoved()) self->throwStep();
-        });
-    } else {
+    const bool thrown = enterFrame_.start([weak](const engine::FrameEvent&) {
+        if (auto self = weak.lock(); self && !self->landed_ && !self->isRemoved()) self->throwStep();
+    });
+    if (!thrown) {
         log.error("Drop without a runtime: it lands where it was thrown");
         startX = x;
         startY = y;
@@ -143,10 +142,7 @@ void Drop::land() {
     if (game && game->enemiesGroup && game->enemiesGroup->numChildren() > static_cast<std::size_t>(crowdedField)) {
         showPointingEffect();
     }
-    if (enterFrame_) {
-        if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*enterFrame_);
-        enterFrame_.reset();
-    }
+    enterFrame_.stop();
     if (auto* touch = battleTouch()) {
         const std::weak_ptr<Drop> weak = std::static_pointer_cast<Drop>(shared_from_this());
         touch->registerTouch(shared_from_this(), [weak](const engine::TouchEvent& event) {
@@ -337,10 +333,7 @@ void Drop::remove() {
     lifeTimer.reset();
     if (pointingEffect) pointingEffect->removeSelf();
     pointingEffect.reset();
-    if (enterFrame_) {
-        if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*enterFrame_);
-        enterFrame_.reset();
-    }
+    enterFrame_.stop();
     if (auto* touch = battleTouch()) touch->unregisterTouch(*this);
     // Only this pickup's own mark: a speed pickup of the player may still lie on the field.
     if (game && what == "speed") game->speedUp.erase(player);

@@ -6,6 +6,7 @@
 // repairs the fortification.
 
 #include "game/battle/actor.hpp"
+#include "game/battle/battlePlatform.hpp"
 #include "game/foundation/tnt.hpp"
 
 #include "engine/core/listeners.hpp"
@@ -82,7 +83,7 @@ protected:
 
     std::shared_ptr<engine::DisplayObject> picture_;
     std::shared_ptr<engine::Sprite> sprite_; // null for still pictures
-    std::optional<engine::ListenerId> enterFrame_;
+    BattleFrameListener enterFrame_;
     bool landed_ = false;
 };
 

@@ -385,18 +385,13 @@ void MultiplayerLevel::declareLoser(int player) {
 // ---- per frame ----
 
 void MultiplayerLevel::addEnterFrame() {
-    auto* runtime = battleRuntime();
-    if (enterFrame_ || !runtime || cleaned_) return;
-    enterFrame_ = runtime->addEnterFrame([w = weakSelf()](const engine::FrameEvent&) {
+    if (enterFrame_.on() || cleaned_) return;
+    enterFrame_.start([w = weakSelf()](const engine::FrameEvent&) {
         if (auto self = w.lock()) self->enterFrame();
     });
 }
 
-void MultiplayerLevel::removeEnterFrame() {
-    if (!enterFrame_) return;
-    if (auto* runtime = battleRuntime()) runtime->removeEnterFrame(*enterFrame_);
-    enterFrame_.reset();
-}
+void MultiplayerLevel::removeEnterFrame() { enterFrame_.stop(); }
 
 void MultiplayerLevel::enterFrame() {
     sortEnemiesCheck = !sortEnemiesCheck;

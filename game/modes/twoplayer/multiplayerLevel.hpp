@@ -6,6 +6,7 @@
 // the opponent. The first enemy at an edge loses the match for that edge's player.
 // Its layers, HUDs, archers and buttons are published on `game` (the match's controller).
 
+#include "game/battle/battlePlatform.hpp"
 #include "game/battle/levelScene.hpp"
 #include "game/modes/twoplayer/matchHelp.hpp"
 
@@ -60,7 +61,7 @@ public:
     bool helpShown() const { return help_.bottom != nullptr; }
     const MatchHelp& help() const { return help_; }
     bool isCleanedUp() const { return cleaned_; }
-    bool listening() const { return enterFrame_.has_value(); }
+    bool listening() const { return enterFrame_.on(); }
 
 private:
     MultiplayerLevel() = default;
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<engine::DisplayObject> background_;
     std::shared_ptr<MatchSchedule> schedule_;
     MatchHelp help_;
-    std::optional<engine::ListenerId> enterFrame_;
+    BattleFrameListener enterFrame_;
     bool sortEnemiesCheck = false;
     bool helpDismissed_ = false;
     bool lost_ = false;
