@@ -117,15 +117,10 @@ bool ScriptedPlayer::collectDrop() {
     return false;
 }
 
-namespace {
-
-// A tenth of the mana at least: enough for a volley of element arrows.
-bool manaForElementArrows() {
+double manaShare() {
     const auto hud = game ? game->hud(1) : nullptr;
-    return hud && hud->manaCurrent >= 0.1 * hud->manaAmount;
+    return hud && hud->manaAmount > 0 ? hud->manaCurrent / hud->manaAmount : 0.0;
 }
-
-} // namespace
 
 EnemyPtr ScriptedPlayer::nextTarget() const {
     // The nearest enemy is the one furthest down the field, closest to the wall; a summoner that stands
@@ -157,7 +152,7 @@ EnemyPtr ScriptedPlayer::nextTarget() const {
             flyer = enemy;
         }
         if (style.rainbowsFirst && enemy->settings->rainbow && y > static_cast<float>(VELMAR.y) && !rainbow &&
-            manaForElementArrows())
+            manaShare() >= 0.1) // enough for a volley of element arrows
             rainbow = enemy;
     }
     return flyer ? flyer : rainbow ? rainbow : summoner ? summoner : nearest;

@@ -39,6 +39,9 @@ struct PlayerStyle {
                                  // a tenth of the mana is left for element arrows
 };
 
+// The share of player 1's mana supply left (0 without a HUD or a supply).
+double manaShare();
+
 class ScriptedPlayer {
 public:
     ScriptedPlayer(ProgramRun& run, std::uint32_t seed, PlayerStyle style = {});

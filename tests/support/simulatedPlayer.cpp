@@ -248,12 +248,6 @@ std::string rainbowWeakness(const EnemyPtr& enemy) {
     return {};
 }
 
-// Mana to spare: the supply at four fifths or more.
-bool manaNearlyFull() {
-    const auto hud = game ? game->hud(1) : nullptr;
-    return hud && hud->manaAmount > 0 && hud->manaCurrent >= 0.8 * hud->manaAmount;
-}
-
 } // namespace
 
 void SimulatedPlayer::selectArrows(const std::string& element) {
@@ -267,7 +261,7 @@ std::string SimulatedPlayer::bestArrows() const {
     // and while its supply stands nearly full, which no player would leave unused.
     const auto target = player_.nextTarget();
     const bool flyer = target && target->settings && target->settings->enemyType == "flying";
-    if (path_ == UpgradePath::magicFirst && !flyer && !manaNearlyFull()) return {};
+    if (path_ == UpgradePath::magicFirst && !flyer && manaShare() < 0.8) return {};
     int top = 0;
     for (const char* element : {"ice", "fire", "lightning", "poison"}) top = std::max(top, elementLevel(element));
     if (top == 0) return {};
