@@ -4,6 +4,7 @@
 #include "game/battle/gameController.hpp"
 #include "game/battle/hud.hpp"
 #include "game/combat/gesture.hpp"
+#include "game/foundation/onScreen.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/foundation/log.hpp"
 #include "game/foundation/statistics.hpp"
@@ -37,20 +38,6 @@ std::optional<Tints> tintsOf(std::string_view element) {
 }
 
 engine::TouchManager* touches() { return battleTouch(); }
-
-// Moves a notice that would run past an edge of the visible area back inside it, picture and text together.
-void keepOnScreen(engine::DisplayObject& notice) {
-    const engine::Rect box = notice.localBox();
-    const double left = notice.localToContent({box.x, box.y}).x;
-    const double right = left + box.w;
-    constexpr double margin = 4;
-    const double visibleLeft = VELMAR.x + margin;
-    const double visibleRight = VELMAR.x + VELMAR.width - margin;
-    double shift = 0;
-    if (right > visibleRight) shift = visibleRight - right;
-    if (left + shift < visibleLeft) shift = visibleLeft - left;
-    notice.x += static_cast<float>(shift);
-}
 
 std::array<std::shared_ptr<PowerSpellButton>, 4> gameButtons() {
     if (!game) return {};
@@ -420,7 +407,7 @@ void SpellButton::showNotice(double nx, double ny) {
         notice->insert(text);
     }
     ownGroup->insert(notice);
-    keepOnScreen(*notice);
+    keepOnScreen(*notice, 4); // picture and text together, whole near an edge
     game->noManaInfo = notice;
     std::weak_ptr<NoManaNotice> weak = notice;
     notice->timer = tnt.newTimer(2000, [weak] {

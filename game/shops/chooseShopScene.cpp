@@ -2,6 +2,7 @@
 
 #include "game/battle/gameController.hpp"
 #include "game/battle/storyline.hpp"
+#include "game/foundation/onScreen.hpp"
 #include "game/foundation/velmar.hpp"
 #include "game/shops/armoryShopScene.hpp"
 #include "game/shops/magicShopScene.hpp"
@@ -13,8 +14,6 @@
 #include "engine/display/image.hpp"
 #include "engine/display/sprite.hpp"
 #include "engine/display/text.hpp"
-
-#include <algorithm>
 
 namespace velmar {
 
@@ -78,11 +77,7 @@ void ChooseShopScene::buildHints() {
             hints_.push_back(sprite);
         }
         auto label = shopDrawing::text(*group_, VELMAR.l(hint.label), 14, hint.x, y + 34, engine::ReferencePoint::Center);
-        // A long label under an edge hint moves inwards rather than off the screen.
-        const float half = label->width() / 2;
-        const float lowest = static_cast<float>(VELMAR.x) + labelMargin + half;
-        const float highest = static_cast<float>(VELMAR.x + VELMAR.width) - labelMargin - half;
-        if (lowest <= highest) label->x = std::clamp(label->x, lowest, highest);
+        keepOnScreen(*label, labelMargin); // a long label under an edge hint moves inwards
         labels_.push_back(label);
     }
 }
