@@ -4,9 +4,9 @@
 #include "game/battle/gameController.hpp"
 #include "game/battle/hud.hpp"
 #include "game/combat/gesture.hpp"
-#include "game/foundation/onScreen.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/foundation/log.hpp"
+#include "game/foundation/onScreen.hpp"
 #include "game/foundation/statistics.hpp"
 #include "game/foundation/velmar.hpp"
 
